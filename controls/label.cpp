@@ -1,0 +1,27 @@
+#include "label.h"
+
+#include <QPainter>
+
+Label::Label(QWidget *parent) : QLabel(parent) {}
+
+void Label::setPixelSize(int pixels)
+{
+    QFont sized = font();
+    sized.setPixelSize(pixels);
+    setFont(sized);
+}
+
+void Label::paintEvent(QPaintEvent *event)
+{
+    if (isEnabled() || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const int flags = int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Light));
+    painter.drawText(area.translated(1, 1), flags, text());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Dark));
+    painter.drawText(area, flags, text());
+}

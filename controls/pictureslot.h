@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// A 220 × 150 place on a page that shows one stored picture and reports clicks on it.
+// It paints its own bitmap, so a slot on a disabled page looks exactly as on an enabled one.
+class PictureSlot : public QWidget {
+    Q_OBJECT
+    // The resource holding the stored picture; setting it reads and decodes the picture at once.
+    Q_PROPERTY(QString picture READ picture WRITE setPicture)
+    // Scale the bitmap to fill the slot instead of drawing it at its own size from the top left.
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+
+public:
+    explicit PictureSlot(QWidget *parent = nullptr);
+
+    QString picture() const { return m_picture; }
+    // Throws std::runtime_error naming this slot and the property, e.g. "Image1.Picture.Data: …".
+    void setPicture(const QString &resource);
+
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool stretch);
+
+    const QPixmap &bitmap() const { return m_bitmap; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_picture;
+    QPixmap m_bitmap;
+    bool m_stretch = false;
+    bool m_pressed = false;
+};

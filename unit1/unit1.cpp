@@ -1,0 +1,83 @@
+#include "unit1.h"
+
+#include "ui_unit1.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
+{
+    Form1 = this;
+    try {
+        ui->setupUi(this);
+    } catch (...) {
+        Form1 = nullptr;
+        throw;
+    }
+    for (int slot = 1; slot <= quiz::SlotCount; ++slot)
+        connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
+    placeOnDesktop();
+    forbidResizingByBorder();
+    // The tab row is the only control that takes the keyboard; give it the focus from the start.
+    ui->PageControl1->setFocus();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+PictureSlot *TForm1::Image(int slot) const
+{
+    return findChild<PictureSlot *>(QStringLiteral("Image%1").arg(slot));
+}
+
+QWidget *TForm1::TabSheet(int page) const
+{
+    return findChild<QWidget *>(QStringLiteral("TabSheet%1").arg(page));
+}
+
+void TForm1::FormCreate()
+{
+    m_quiz.Score = quiz::StartingGrade;
+}
+
+void TForm1::ImageClick(int slot)
+{
+    recordAnswer(m_quiz, slot);
+    const int first = quiz::firstSlotOfPage(quiz::pageOfSlot(slot));
+    for (int other = first; other < first + quiz::SlotsPerPage; ++other) {
+        if (other != slot)
+            Image(other)->hide();
+    }
+    const AnswerOutcome outcome = QuestionAnswered(m_quiz);
+    if (outcome.pageToDisable != 0)
+        TabSheet(outcome.pageToDisable)->setEnabled(false);
+    if (outcome.grade)
+        ui->Label2->setText(QString::number(*outcome.grade));
+}
+
+// The window goes to the middle of the whole desktop, all monitors together, computed from its
+// client size; the frame then pushes it a little right and down.
+void TForm1::placeOnDesktop()
+{
+    const QRect desktop = screen()->virtualGeometry();
+    move(desktop.left() + (desktop.width() - width()) / 2,
+         desktop.top() + (desktop.height() - height()) / 2);
+}
+
+// Window managers offer maximising only to windows that may grow, so a fixed size is not an
+// option. Instead the size may only grow in steps far larger than any screen: dragging the
+// border cannot change it, while maximising still works and shows more background.
+void TForm1::forbidResizingByBorder()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    winId();
+    setBaseSize(size());
+    setSizeIncrement(4000, 4000);
+}
