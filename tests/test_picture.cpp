@@ -1,0 +1,194 @@
+// Reading stored pictures, decoding them, and the picture files the quiz carries.
+
+#include "picture.h"
+
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+#include <jpeglib.h>
+
+#include <csetjmp>
+
+namespace {
+
+const QStringList Subjects{"pan", "cup", "plate", "spoon", "cat", "dog",
+                           "cow", "pig", "bed", "sofa", "wardrobe", "table"};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QByteArray pictureFile(const QString &subject)
+{
+    return readFile(QStringLiteral(LEXITAB_PICTURES_DIR "/%1.jpg").arg(subject));
+}
+
+QByteArray withLength(QByteArray payloadHead, quint32 length)
+{
+    char bytes[4];
+    qToLittleEndian(length, bytes);
+    return payloadHead.append(bytes, 4);
+}
+
+// The header facts of a JPEG file, as libjpeg reads them.
+struct JpegHeader {
+    bool jfif = false;
+    int jfifMajor = 0, jfifMinor = 0;
+    bool progressive = false, arithmetic = false;
+    int width = 0, height = 0, components = 0;
+    QList<int> sampling; // h, v of each component
+};
+
+struct HeaderError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+bool readHeader(const QByteArray &jpeg, JpegHeader *header)
+{
+    jpeg_decompress_struct cinfo;
+    HeaderError errors;
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<HeaderError *>(c->err)->jump, 1); };
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    header->jfif = cinfo.saw_JFIF_marker;
+    header->jfifMajor = cinfo.JFIF_major_version;
+    header->jfifMinor = cinfo.JFIF_minor_version;
+    header->progressive = cinfo.progressive_mode;
+    header->arithmetic = cinfo.arith_code;
+    header->width = int(cinfo.image_width);
+    header->height = int(cinfo.image_height);
+    header->components = cinfo.num_components;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        header->sampling << cinfo.comp_info[i].h_samp_factor << cinfo.comp_info[i].v_samp_factor;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pictureFilesHaveTheCommonFormat_data()
+    {
+        QTest::addColumn<QString>("subject");
+        for (const QString &subject : Subjects)
+            QTest::newRow(qPrintable(subject)) << subject;
+    }
+
+    void pictureFilesHaveTheCommonFormat()
+    {
+        QFETCH(QString, subject);
+        const QByteArray jpeg = pictureFile(subject);
+        JpegHeader header;
+        QVERIFY(readHeader(jpeg, &header));
+        QVERIFY(header.jfif);
+        QCOMPARE(header.jfifMajor, 1);
+        QCOMPARE(header.jfifMinor, 1);
+        // Baseline: a SOF0 frame, Huffman coded, not progressive.
+        QVERIFY(jpeg.contains("\xFF\xC0"));
+        QVERIFY(!header.progressive);
+        QVERIFY(!header.arithmetic);
+        QCOMPARE(header.width, 220);
+        QCOMPARE(header.height, 150);
+        QCOMPARE(header.components, 3);
+        QCOMPARE(header.sampling, (QList<int>{2, 2, 1, 1, 1, 1}));
+    }
+
+    // Qt's own JPEG reader is an independent decoder: any slip in channel order, row stride or
+    // size shows up as a difference.
+    void storedPicturesDecodeLikeQtsReader_data() { pictureFilesHaveTheCommonFormat_data(); }
+
+    void storedPicturesDecodeLikeQtsReader()
+    {
+        QFETCH(QString, subject);
+        const QImage decoded = readPicture(readFile(":/pictures/" + subject + ".picture"));
+        QCOMPARE(decoded.size(), QSize(220, 150));
+        QCOMPARE(decoded.format(), QImage::Format_RGB32);
+        const QImage reference = QImage::fromData(pictureFile(subject), "JPG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(decoded, reference);
+        // Cut out on white, so the corners are white.
+        QVERIFY(qGray(decoded.pixel(0, 0)) > 250);
+        QVERIFY(qGray(decoded.pixel(219, 149)) > 250);
+    }
+
+    void knownPixels()
+    {
+        const QImage pig = readPicture(jpegPayload(pictureFile("pig")));
+        const QColor pink = pig.pixelColor(110, 75);
+        QVERIFY2(pink.red() > 200 && pink.red() > pink.green() + 60 && pink.red() > pink.blue(),
+                 qPrintable(pink.name()));
+        const QImage plate = readPicture(jpegPayload(pictureFile("plate")));
+        QVERIFY(plate.pixelColor(110, 75).blue() > plate.pixelColor(110, 75).green());
+    }
+
+    void brokenPayloadsAreRejected_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("reason");
+        const QByteArray jpeg = pictureFile("cup");
+        const QByteArray kind = QByteArray("\x0A") + "TJpegImage";
+
+        QTest::newRow("empty") << QByteArray() << "ends inside its kind length";
+        QTest::newRow("kind name cut short") << QByteArray("\x0ATJpeg") << "ends inside its kind name";
+        QTest::newRow("unknown kind") << withLength("\x09TPngImage", 4) + "abcd" << "Unknown picture kind \"TPngImage\"";
+        QTest::newRow("empty kind") << withLength(QByteArray(1, '\0'), 4) + "abcd" << "Unknown picture kind \"\"";
+        QTest::newRow("no data length") << kind + "\x01\x02" << "ends inside its data length";
+        QTest::newRow("data length past the end")
+            << withLength(kind, quint32(jpeg.size() + 1)) + jpeg << "runs past the end";
+        QTest::newRow("huge data length") << withLength(kind, 0xFFFFFFFFu) + jpeg << "runs past the end";
+        QTest::newRow("stray bytes") << jpegPayload(jpeg) + "xx" << "2 stray bytes";
+        QTest::newRow("no data") << withLength(kind, 0) << "Empty input file";
+        QTest::newRow("not a JPEG") << jpegPayload("\x89PNG\r\n\x1A\n and so on") << "Not a JPEG file";
+        QTest::newRow("headers cut off") << jpegPayload(jpeg.first(100)) << "JPEG datastream contains no image";
+
+        QByteArray badMarker = jpeg;
+        badMarker[3] = '\x02'; // the APP0 marker after SOI becomes a reserved one
+        QTest::newRow("bad marker") << jpegPayload(badMarker) << "Unsupported marker type";
+
+        QByteArray hugeImage = jpeg;
+        const qsizetype sof = hugeImage.indexOf("\xFF\xC0");
+        hugeImage[sof + 5] = '\xFF'; // height high byte
+        hugeImage[sof + 7] = '\xFF'; // width high byte
+        QTest::newRow("oversized picture") << jpegPayload(hugeImage) << "larger than";
+    }
+
+    void brokenPayloadsAreRejected()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, reason);
+        try {
+            readPicture(payload);
+            QFAIL("no error");
+        } catch (const PictureError &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(reason), error.what());
+        }
+    }
+
+    // Compressed data that ends early is a warning, not an error: the top decodes as usual.
+    void truncatedPictureDecodesAsFarAsItGoes()
+    {
+        const QByteArray jpeg = pictureFile("pig");
+        const QImage whole = decodeJpeg(jpeg);
+        const QImage truncated = decodeJpeg(jpeg.first(jpeg.size() * 6 / 10));
+        QCOMPARE(truncated.size(), QSize(220, 150));
+        QCOMPARE(truncated.copy(0, 0, 220, 16), whole.copy(0, 0, 220, 16));
+        QVERIFY(truncated != whole);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "test_picture.moc"
