@@ -232,12 +232,19 @@ private slots:
     {
         key(Qt::Key_Right);
         QCOMPARE(pages()->currentIndex(), 1);
-        key(Qt::Key_Tab, Qt::ControlModifier);
-        key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        key(Qt::Key_PageDown, Qt::ControlModifier);
-        key(Qt::Key_Tab);
-        QCOMPARE(pages()->currentIndex(), 1);
-        QCOMPARE(QApplication::focusWidget(), pages()->tabBar());
+        // Checked one by one: forward and back switches in a row would cancel each other out.
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> switches{
+            {Qt::Key_Tab, Qt::ControlModifier},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+            {Qt::Key_PageDown, Qt::ControlModifier},
+            {Qt::Key_PageUp, Qt::ControlModifier},
+            {Qt::Key_Tab, {}},
+        };
+        for (const auto &[pressed, modifiers] : switches) {
+            key(pressed, modifiers);
+            QCOMPARE(pages()->currentIndex(), 1);
+            QCOMPARE(QApplication::focusWidget(), pages()->tabBar());
+        }
         key(Qt::Key_Left);
         QCOMPARE(pages()->currentIndex(), 0);
         QTest::mouseClick(pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(6).center());
