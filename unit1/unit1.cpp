@@ -13,6 +13,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     try {
         ui->setupUi(this);
     } catch (...) {
+        // uic builds each page without a parent and hands it to the page control only once the
+        // page is complete, so the page whose picture failed would outlive the window. Pages not
+        // reached yet are null: make_unique value-initialises the Ui members.
+        for (QWidget *page : {ui->TabSheet1, ui->TabSheet2, ui->TabSheet3, ui->TabSheet4, ui->TabSheet5,
+                              ui->TabSheet6, ui->TabSheet7, ui->TabSheet8, ui->TabSheet9, ui->TabSheet10}) {
+            if (page && !page->parent())
+                delete page;
+        }
         Form1 = nullptr;
         throw;
     }
