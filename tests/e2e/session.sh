@@ -1,0 +1,175 @@
+# Shared by the end-to-end tests: a throwaway X session with a window manager, the quiz started
+# in it with empty home and runtime folders, and ways to drive and read its window.
+# Source it; it stops only the processes it started.
+
+set -eu
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lexitab-e2e.XXXXXX")
+started_pids=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+stop_session() {
+    for pid in $started_pids; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $started_pids; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap stop_session EXIT
+
+# Starts Xvfb on a free display and openbox on it, with a home of its own (it writes a log).
+start_x() {
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    started_pids="$started_pids $!"
+    read -r number <"$work/displayfd"
+    export DISPLAY=":$number"
+    mkdir -p "$work/wm-home"
+    HOME="$work/wm-home" openbox >"$work/openbox.log" 2>&1 &
+    started_pids="$started_pids $!"
+    # The window manager is ready once it has announced itself on the root window.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
+}
+
+# Empty folders for everything the program could write to.
+make_empty_home() {
+    home="$work/home"
+    mkdir -p "$home" "$work/run" "$work/xdg/config" "$work/xdg/cache" "$work/xdg/data" \
+        "$work/xdg/state" "$work/tmp"
+    chmod 700 "$work/run"
+}
+
+# start_program <executable> [env-command...]: runs it with the empty folders; sets program_pid.
+start_program() {
+    executable=$1
+    shift
+    make_empty_home
+    env HOME="$home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/xdg/config" \
+        XDG_CACHE_HOME="$work/xdg/cache" XDG_DATA_HOME="$work/xdg/data" \
+        XDG_STATE_HOME="$work/xdg/state" TMPDIR="$work/tmp" "$@" "$executable" \
+        >"$work/program.out" 2>"$work/program.err" &
+    program_pid=$!
+    started_pids="$started_pids $program_pid"
+}
+
+# Lists every file or folder the program left in the folders it was given.
+left_files() {
+    find "$home" "$work/run" "$work/tmp" "$work/xdg/config" "$work/xdg/cache" "$work/xdg/data" \
+        "$work/xdg/state" -mindepth 1
+}
+
+# Waits for the quiz window and sets window to its id.
+find_window() {
+    window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^Lexitab$' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window: $(cat "$work/program.err")"
+        sleep 0.05
+    done
+    fail "no window titled Lexitab appeared"
+}
+
+# wait_program_exit: waits up to 10 s and sets exit_code.
+wait_program_exit() {
+    for _ in $(seq 200); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            exit_code=0
+            wait "$program_pid" || exit_code=$?
+            started_pids=$(echo "$started_pids" | sed "s/ $program_pid\b//")
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the program did not end"
+}
+
+# client_geometry: sets cx cy (client area on the screen) and cw ch (its size).
+client_geometry() {
+    eval "$(xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ { print "cx=" $NF }
+        /Absolute upper-left Y/ { print "cy=" $NF }
+        /Width:/ { print "cw=" $NF }
+        /Height:/ { print "ch=" $NF }')"
+}
+
+# The window in its present state as an image file; waits until two shots agree, so the image
+# shows a finished paint.
+screenshot() {
+    out=$1
+    import -window "$window" "$work/shot-a.png"
+    for _ in $(seq 40); do
+        sleep 0.05
+        import -window "$window" "$out"
+        if [ "$(compare -metric AE "$work/shot-a.png" "$out" null: 2>&1)" = "0" ]; then
+            return 0
+        fi
+        cp "$out" "$work/shot-a.png"
+    done
+    fail "the window kept changing"
+}
+
+# pixel <image> <x> <y>: the colour there as #RRGGBB.
+pixel() {
+    convert "$1" -format "%[hex:p{$2,$3}]" info: | sed 's/^/#/' | cut -c1-7
+}
+
+# colours <image> <w>x<h>+<x>+<y>: how many different colours the area holds.
+colours() {
+    convert "$1" -crop "$2" +repage -format '%k' info:
+}
+
+# Slots by page, in the cells top-left, top-right, bottom-left, bottom-right.
+slot_cells="1 4 2 3  8 7 5 6  12 11 9 10  16 15 13 14  17 18 20 19  21 22 23 24  25 26 27 28
+    29 30 31 32  33 34 35 36  37 38 39 40"
+
+# slot_rect <k>: sets sx sy, the top-left of slot k in the window's client area.
+slot_rect() {
+    index=0
+    for s in $slot_cells; do
+        [ "$s" = "$1" ] && break
+        index=$((index + 1))
+    done
+    page=$((index / 4 + 1))
+    cell=$((index % 4))
+    column=$((cell % 2))
+    row=$((cell / 2))
+    # Page 1 has its own left column: the top slot at 20, the bottom one at 24.
+    if [ "$page" = 1 ]; then
+        sx=$((column == 1 ? 252 : row == 1 ? 24 : 20))
+    else
+        sx=$((column == 1 ? 260 : 28))
+    fi
+    sy=$((row == 1 ? 168 : 8))
+    # The pages start 4 px right of and 25 px below the page control's corner at (16, 8).
+    sx=$((sx + 16 + 4))
+    sy=$((sy + 8 + 25))
+}
+
+click_slot() {
+    slot_rect "$1"
+    xdotool mousemove --window "$window" $((sx + 110)) $((sy + 75)) click 1
+}
+
+# The answers of one play: right on odd pages, wrong on even ones, so the grade is 2 + 5.
+play_answers="3 5 12 14 20 22 28 29 36 38"
+play_grade_rights=5
+
+# Answers all ten pages like a pupil: a click on a picture, then the right arrow to the next tab.
+play_all_pages() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    for k in $play_answers; do
+        click_slot "$k"
+        [ "$k" = 38 ] || xdotool key Right
+    done
+}

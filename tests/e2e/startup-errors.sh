@@ -1,0 +1,36 @@
+#!/bin/bash
+# Start-ups that cannot succeed end with one clear message and exit code 1, and the quiz window
+# never shows.
+# Usage: startup-errors.sh <lexitab executable> <the same program with a damaged first picture>
+. "$(dirname "$0")/session.sh"
+program=$1
+damaged=$2
+
+# No display at all.
+exit_code=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" >"$work/out" 2>"$work/err") \
+    || exit_code=$?
+[ "$exit_code" = 1 ] || fail "without a display: exit code $exit_code"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q "no display" "$work/err" \
+    || fail "without a display: stderr was: $(cat "$work/err")"
+[ -z "$(ls "$work" | grep core)" ] || fail "without a display: a core file was left"
+
+# A picture that cannot be decoded: an error box titled with the program's name, never the quiz.
+start_x
+start_program "$damaged"
+box=""
+for _ in $(seq 200); do
+    box=$(xdotool search --onlyvisible --name '^lexitab-damaged$' 2>/dev/null | head -n 1) || true
+    [ -n "$box" ] && break
+    sleep 0.05
+done
+[ -n "$box" ] || fail "no error box appeared"
+[ -z "$(xdotool search --name '^Lexitab$' 2>/dev/null)" ] || fail "the quiz window exists"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+wait_program_exit
+[ "$exit_code" = 1 ] || fail "damaged picture: exit code $exit_code"
+expected="lexitab-damaged: Image1.Picture.Data: Not a JPEG file: starts with 0x54 0x68"
+[ "$(cat "$work/program.err")" = "$expected" ] \
+    || fail "damaged picture: stderr was: $(cat "$work/program.err")"
+echo PASS
