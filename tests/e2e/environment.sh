@@ -38,6 +38,9 @@ mkdir -p "$readonly_home"
 chmod 555 "$readonly_home"
 if [ "$(id -u)" = 0 ]; then
     chmod 755 "$work"
+    # The build folder may sit where nobody cannot reach; the program needs nothing beside it.
+    cp "$program" "$work/lexitab"
+    program="$work/lexitab"
     as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     make_empty_home
     chown nobody "$work/run"
