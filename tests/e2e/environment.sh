@@ -20,9 +20,9 @@ play_traced() {
     wait_program_exit
     [ "$exit_code" = 0 ] || fail "$label: exit code $exit_code: $(cat "$work/program.err")"
     # Reading is all that may happen to files; only the null device may be opened for writing.
-    writes=$(grep -E 'openat?\(|creat\(' "$work/trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT' \
+    writes=$(grep -E '(open|openat|creat)\(' "$work/trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT' \
         | grep -vE '"/dev/(null|tty|dri/[a-z0-9]+)"' || true)
-    others=$(grep -vE '^[0-9]+ (openat?\(|\+\+\+|---)' "$work/trace" || true)
+    others=$(grep -vE '^[0-9]+ ((open|openat)\(|\+\+\+|---)' "$work/trace" || true)
     [ -z "$writes$others" ] || fail "$label: the program wrote to files:
 $writes$others"
     [ -z "$(left_files)" ] || fail "$label: the program left files: $(left_files)"
