@@ -23,13 +23,18 @@ stop_session() {
 }
 trap stop_session EXIT
 
-# Starts Xvfb on a free display and openbox on it, with a home of its own (it writes a log).
-start_x() {
+# Starts Xvfb on a free display.
+start_x_server() {
     mkfifo "$work/displayfd"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
     started_pids="$started_pids $!"
     read -r number <"$work/displayfd"
     export DISPLAY=":$number"
+}
+
+# Starts Xvfb and openbox on it, with a home of its own (it writes a log).
+start_x() {
+    start_x_server
     mkdir -p "$work/wm-home"
     HOME="$work/wm-home" openbox >"$work/openbox.log" 2>&1 &
     started_pids="$started_pids $!"
