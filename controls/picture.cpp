@@ -36,10 +36,12 @@ void exitWithError(j_common_ptr cinfo)
 void ignoreMessage(j_common_ptr, int) {}
 
 // Kept free of C++ objects with destructors, so that the longjmp from libjpeg skips nothing.
+// cinfo belongs to the caller: libjpeg changes it between setjmp and longjmp, and a local of
+// this frame would have no defined value after the jump.
 // On failure, returns false with libjpeg's message in errors.message.
-bool decodeInto(const unsigned char *data, unsigned long size, QImage *image, ErrorManager &errors)
+bool decodeInto(const unsigned char *data, unsigned long size, QImage *image,
+                jpeg_decompress_struct &cinfo, ErrorManager &errors)
 {
-    jpeg_decompress_struct cinfo;
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = exitWithError;
     errors.base.emit_message = ignoreMessage;
@@ -101,9 +103,10 @@ private:
 QImage decodeJpeg(QByteArrayView jpeg)
 {
     QImage image;
+    jpeg_decompress_struct cinfo;
     ErrorManager errors{};
     if (!decodeInto(reinterpret_cast<const unsigned char *>(jpeg.data()),
-                    static_cast<unsigned long>(jpeg.size()), &image, errors))
+                    static_cast<unsigned long>(jpeg.size()), &image, cinfo, errors))
         throw PictureError(errors.message);
     return image;
 }
