@@ -1,0 +1,35 @@
+// The quiz's start-up without its pictures: the very same widgets, fonts and placement, built
+// by the same uic code from the form with its forty "picture" properties taken out. Timed
+// beside the quiz and the bare baseline, it splits the quiz's extra start-up time into what
+// the pictures cost and what the rest of the window costs.
+
+#include "ui_form1nopictures.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char *argv[])
+{
+    const char *program = argc > 0 ? argv[0] : "lexitab-nopictures";
+    int qtArgc = 1;
+    char *qtArgv[] = {const_cast<char *>(program), nullptr};
+    QApplication application(qtArgc, qtArgv);
+
+    QWidget window;
+    Ui::TForm1NoPictures ui;
+    ui.setupUi(&window);
+    // What the quiz window does besides building its form: centre itself, limit resizing,
+    // give the tab row the focus.
+    const QRect desktop = window.screen()->virtualGeometry();
+    window.move(desktop.left() + (desktop.width() - window.width()) / 2,
+                desktop.top() + (desktop.height() - window.height()) / 2);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        window.winId();
+        window.setBaseSize(window.size());
+        window.setSizeIncrement(4000, 4000);
+    }
+    ui.PageControl1->setFocus();
+    window.show();
+    window.activateWindow();
+    return QApplication::exec();
+}
