@@ -5,23 +5,42 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
 
+#include <memory>
 #include <stdexcept>
 
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent) {}
 
 void PictureSlot::setPicture(const QString &resource)
 {
-    try {
-        QFile file(resource);
-        if (!file.open(QIODevice::ReadOnly))
-            throw PictureError("No picture data at " + resource.toStdString());
-        m_bitmap = QPixmap::fromImage(readPicture(file.readAll()));
-    } catch (const PictureError &error) {
-        throw std::runtime_error(objectName().toStdString() + ".Picture.Data: " + error.what());
-    }
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        failLoading(PictureError("No picture data at " + resource.toStdString()));
+    // Decoding is most of the window's start-up. The slots decode side by side on the thread
+    // pool while the window goes on being built, each its own copy, and finishLoading() waits.
+    auto decode = std::make_shared<std::packaged_task<QImage()>>(
+        [payload = file.readAll()] { return readPicture(payload); });
+    m_decoding = decode->get_future();
+    QThreadPool::globalInstance()->start([decode] { (*decode)(); });
     m_picture = resource;
+}
+
+void PictureSlot::finishLoading()
+{
+    if (!m_decoding.valid())
+        return;
+    try {
+        m_bitmap = QPixmap::fromImage(m_decoding.get());
+    } catch (const PictureError &error) {
+        failLoading(error);
+    }
     update();
+}
+
+void PictureSlot::failLoading(const std::exception &reason) const
+{
+    throw std::runtime_error(objectName().toStdString() + ".Picture.Data: " + reason.what());
 }
 
 void PictureSlot::setStretch(bool stretch)

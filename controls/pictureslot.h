@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+#include <future>
 
 // A 220 × 150 place on a page that shows one stored picture and reports clicks on it.
 // It paints its own bitmap, so a slot on a disabled page looks exactly as on an enabled one.
 class PictureSlot : public QWidget {
     Q_OBJECT
-    // The resource holding the stored picture; setting it reads and decodes the picture at once.
+    // The resource holding the stored picture; setting it reads the stored picture and starts
+    // decoding it, and finishLoading() keeps the result.
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     // Scale the bitmap to fill the slot instead of drawing it at its own size from the top left.
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
@@ -18,6 +22,9 @@ public:
     QString picture() const { return m_picture; }
     // Throws std::runtime_error naming this slot and the property, e.g. "Image1.Picture.Data: …".
     void setPicture(const QString &resource);
+    // Waits for the decoding that setPicture() started and keeps the bitmap. Throws like
+    // setPicture() when the picture cannot be decoded.
+    void finishLoading();
 
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
@@ -35,7 +42,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    [[noreturn]] void failLoading(const std::exception &reason) const;
+
     QString m_picture;
+    std::future<QImage> m_decoding;
     QPixmap m_bitmap;
     bool m_stretch = false;
     bool m_pressed = false;

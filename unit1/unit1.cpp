@@ -12,6 +12,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     Form1 = this;
     try {
         ui->setupUi(this);
+        for (int slot = 1; slot <= quiz::SlotCount; ++slot)
+            connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
+        placeOnDesktop();
+        forbidResizingByBorder();
+        // The tab row is the only control that takes the keyboard; give it the focus from the start.
+        ui->PageControl1->setFocus();
+        // The pictures are still decoding on other threads: polishing now, which show() would
+        // do anyway, overlaps with them.
+        ensurePolished();
+        finishLoadingPictures();
     } catch (...) {
         // uic builds each page without a parent and hands it to the page control only once the
         // page is complete, so the page whose picture failed would outlive the window. Pages not
@@ -24,13 +34,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
         Form1 = nullptr;
         throw;
     }
-    for (int slot = 1; slot <= quiz::SlotCount; ++slot)
-        connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
-    placeOnDesktop();
-    forbidResizingByBorder();
-    // The tab row is the only control that takes the keyboard; give it the focus from the start.
-    ui->PageControl1->setFocus();
     FormCreate();
+}
+
+// In the order the form loads them, so that of two damaged pictures the first one is named.
+void TForm1::finishLoadingPictures()
+{
+    for (int page = 1; page <= quiz::PageCount; ++page) {
+        for (PictureSlot *slot : TabSheet(page)->findChildren<PictureSlot *>(Qt::FindDirectChildrenOnly))
+            slot->finishLoading();
+    }
 }
 
 TForm1::~TForm1()

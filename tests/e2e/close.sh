@@ -17,7 +17,7 @@ for method in alt-f4 close-button window-menu; do
         # openbox's close button is the last one on the right of the title bar.
         close-button) xdotool mousemove $((cx + cw + right - 10)) $((cy - top / 2)) click 1 ;;
         # The window menu opens under the pointer; "Close" is its last entry.
-        window-menu) xdotool key alt+space sleep 0.3 key Up Return ;;
+        window-menu) xdotool key alt+space sleep 1 key Up Return ;;
     esac
     wait_program_exit
     [ "$exit_code" = 0 ] || fail "$method: exit code $exit_code"

@@ -22,7 +22,7 @@ play_traced() {
     # Reading is all that may happen to files; only the null device may be opened for writing.
     writes=$(grep -E '(open|openat|creat)\(' "$work/trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT' \
         | grep -vE '"/dev/(null|tty|dri/[a-z0-9]+)"' || true)
-    others=$(grep -vE '^[0-9]+ ((open|openat)\(|\+\+\+|---)' "$work/trace" || true)
+    others=$(grep -vE '^[0-9]+ +((open|openat)\(|\+\+\+|---)' "$work/trace" || true)
     [ -z "$writes$others" ] || fail "$label: the program wrote to files:
 $writes$others"
     [ -z "$(left_files)" ] || fail "$label: the program left files: $(left_files)"

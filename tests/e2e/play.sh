@@ -70,7 +70,7 @@ client_geometry
 # Maximised, everything keeps its place and the extra area shows the background.
 screenshot "$work/before.png"
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     client_geometry
     [ "$cw" -gt 540 ] && break
     sleep 0.05

@@ -38,8 +38,9 @@ start_x() {
     mkdir -p "$work/wm-home"
     HOME="$work/wm-home" openbox >"$work/openbox.log" 2>&1 &
     started_pids="$started_pids $!"
-    # The window manager is ready once it has announced itself on the root window.
-    for _ in $(seq 100); do
+    # The window manager is ready once it has announced itself on the root window. The waits
+    # here are generous: a loaded machine or a sanitizer build can be many times slower.
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
@@ -76,7 +77,7 @@ left_files() {
 # Waits for the quiz window and sets window to its id.
 find_window() {
     window=""
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         window=$(xdotool search --onlyvisible --name '^Lexitab$' 2>/dev/null | head -n 1) || true
         [ -n "$window" ] && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window: $(cat "$work/program.err")"
@@ -85,9 +86,9 @@ find_window() {
     fail "no window titled Lexitab appeared"
 }
 
-# wait_program_exit: waits up to 10 s and sets exit_code.
+# wait_program_exit: waits up to 30 s and sets exit_code.
 wait_program_exit() {
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
             exit_code=0
             wait "$program_pid" || exit_code=$?

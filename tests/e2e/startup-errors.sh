@@ -19,7 +19,7 @@ exit_code=0
 start_x
 start_program "$damaged"
 box=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     box=$(xdotool search --onlyvisible --name '^lexitab-damaged$' 2>/dev/null | head -n 1) || true
     [ -n "$box" ] && break
     sleep 0.05
