@@ -33,30 +33,25 @@ click_slot "$last_answer"
 screenshot "$work/ten.png"
 [ "$(colours "$work/ten.png" "$grade_box")" -gt 1 ] || fail "the grade box is empty after ten answers"
 
-# Page 10 is showing: the answered slot keeps its picture, the other three are gone.
-for k in 37 38 39 40; do
-    slot_rect "$k"
-    n=$(colours "$work/ten.png" "220x150+$sx+$sy")
-    if [ "$k" = "$last_answer" ]; then
-        [ "$n" -gt 100 ] || fail "the answered slot $k lost its picture"
-    else
-        [ "$n" = 1 ] || fail "slot $k still shows something after its page was answered"
-    fi
-done
+# check_answered_page <image> <page>: the answered slot keeps its picture, the other three are gone.
+check_answered_page() {
+    answered=$(echo "$play_answers" | cut -d' ' -f"$2")
+    for k in $(echo $slot_cells | cut -d' ' -f$((($2 - 1) * 4 + 1))-$(($2 * 4))); do
+        slot_rect "$k"
+        n=$(colours "$1" "220x150+$sx+$sy")
+        if [ "$k" = "$answered" ]; then
+            [ "$n" -gt 100 ] || fail "page $2: the answered slot $k lost its picture"
+        else
+            [ "$n" = 1 ] || fail "page $2: slot $k still shows something"
+        fi
+    done
+}
+check_answered_page "$work/ten.png" 10
 # Every earlier page too, reached with the left arrow.
 for page in 9 8 7 6 5 4 3 2 1; do
     xdotool key Left
     screenshot "$work/page.png"
-    answered=$(echo "$play_answers" | cut -d' ' -f"$page")
-    for k in $(echo $slot_cells | cut -d' ' -f$(((page - 1) * 4 + 1))-$((page * 4))); do
-        slot_rect "$k"
-        n=$(colours "$work/page.png" "220x150+$sx+$sy")
-        if [ "$k" = "$answered" ]; then
-            [ "$n" -gt 100 ] || fail "page $page: the answered slot $k lost its picture"
-        else
-            [ "$n" = 1 ] || fail "page $page: slot $k still shows something"
-        fi
-    done
+    check_answered_page "$work/page.png" "$page"
 done
 
 # Dragging the frame's bottom-right corner does not resize the window.
