@@ -9,6 +9,9 @@ started_pids=""
 
 fail() {
     echo "FAIL: $*" >&2
+    for log in xvfb.log openbox.log program.err; do
+        [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
+    done
     exit 1
 }
 
@@ -26,10 +29,21 @@ trap stop_session EXIT
 # Starts Xvfb on a free display.
 start_x_server() {
     mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/displayfd" 2>"$work/xvfb.log" &
-    started_pids="$started_pids $!"
-    read -r number <"$work/displayfd"
+    # -noreset: by default the server resets when its last client leaves, refusing connections
+    # for a moment, which the probe below would cause.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    started_pids="$started_pids $xvfb_pid"
+    read -r number <"$work/displayfd" || fail "Xvfb did not start"
     export DISPLAY=":$number"
+    # Two servers started at once can both pick the same number; only a server of our own that
+    # answers will do.
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
+        xprop -root >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    fail "Xvfb does not answer on $DISPLAY"
 }
 
 # Starts Xvfb and openbox on it, with a home of its own (it writes a log).
