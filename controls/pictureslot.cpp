@@ -5,10 +5,9 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThreadPool>
 
-#include <memory>
 #include <stdexcept>
+#include <utility>
 
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent) {}
 
@@ -17,24 +16,34 @@ void PictureSlot::setPicture(const QString &resource)
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         failLoading(PictureError("No picture data at " + resource.toStdString()));
-    // Decoding is most of the window's start-up. The slots decode side by side on the thread
-    // pool while the window goes on being built, each its own copy, and finishLoading() waits.
-    auto decode = std::make_shared<std::packaged_task<QImage()>>(
-        [payload = file.readAll()] { return readPicture(payload); });
-    m_decoding = decode->get_future();
-    QThreadPool::globalInstance()->start([decode] { (*decode)(); });
+    m_payload = file.readAll();
     m_picture = resource;
+}
+
+void PictureSlot::decode() noexcept
+{
+    try {
+        m_decoded = readPicture(m_payload);
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+    m_payload.clear();
 }
 
 void PictureSlot::finishLoading()
 {
-    if (!m_decoding.valid())
-        return;
-    try {
-        m_bitmap = QPixmap::fromImage(m_decoding.get());
-    } catch (const PictureError &error) {
-        failLoading(error);
+    if (!m_payload.isNull())
+        decode();
+    if (m_failure) {
+        try {
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+        } catch (const PictureError &error) {
+            failLoading(error);
+        }
     }
+    if (m_decoded.isNull())
+        return;
+    m_bitmap = QPixmap::fromImage(std::exchange(m_decoded, QImage()));
     update();
 }
 

@@ -4,14 +4,14 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <future>
+#include <exception>
 
 // A 220 × 150 place on a page that shows one stored picture and reports clicks on it.
 // It paints its own bitmap, so a slot on a disabled page looks exactly as on an enabled one.
 class PictureSlot : public QWidget {
     Q_OBJECT
-    // The resource holding the stored picture; setting it reads the stored picture and starts
-    // decoding it, and finishLoading() keeps the result.
+    // The resource holding the stored picture; setting it reads the stored picture, which
+    // decode() and finishLoading() turn into the bitmap.
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     // Scale the bitmap to fill the slot instead of drawing it at its own size from the top left.
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
@@ -22,7 +22,10 @@ public:
     QString picture() const { return m_picture; }
     // Throws std::runtime_error naming this slot and the property, e.g. "Image1.Picture.Data: …".
     void setPicture(const QString &resource);
-    // Waits for the decoding that setPicture() started and keeps the bitmap. Throws like
+    // Decodes the picture that setPicture() read. It touches nothing but this slot's own data,
+    // so that the slots of a window can decode on several threads at once.
+    void decode() noexcept;
+    // Keeps the decoded bitmap, decoding first if decode() has not run. Throws like
     // setPicture() when the picture cannot be decoded.
     void finishLoading();
 
@@ -45,7 +48,9 @@ private:
     [[noreturn]] void failLoading(const std::exception &reason) const;
 
     QString m_picture;
-    std::future<QImage> m_decoding;
+    QByteArray m_payload;
+    QImage m_decoded;
+    std::exception_ptr m_failure;
     QPixmap m_bitmap;
     bool m_stretch = false;
     bool m_pressed = false;

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 
 TForm1 *Form1 = nullptr;
 
@@ -18,10 +19,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
         forbidResizingByBorder();
         // The tab row is the only control that takes the keyboard; give it the focus from the start.
         ui->PageControl1->setFocus();
-        // The pictures are still decoding on other threads: polishing now, which show() would
-        // do anyway, overlaps with them.
-        ensurePolished();
-        finishLoadingPictures();
+        loadPictures();
     } catch (...) {
         // uic builds each page without a parent and hands it to the page control only once the
         // page is complete, so the page whose picture failed would outlive the window. Pages not
@@ -37,13 +35,22 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     FormCreate();
 }
 
-// In the order the form loads them, so that of two damaged pictures the first one is named.
-void TForm1::finishLoadingPictures()
+// Decoding the forty pictures is most of the window's creation, so the slots decode side by side
+// on all cores. The threads are joined before the window goes on: none outlives its creation.
+// The bitmaps are then kept in the order the form names the slots, so that of two damaged
+// pictures the first one is reported.
+void TForm1::loadPictures()
 {
-    for (int page = 1; page <= quiz::PageCount; ++page) {
-        for (PictureSlot *slot : TabSheet(page)->findChildren<PictureSlot *>(Qt::FindDirectChildrenOnly))
-            slot->finishLoading();
+    QList<PictureSlot *> inFormOrder;
+    for (int page = 1; page <= quiz::PageCount; ++page)
+        inFormOrder += TabSheet(page)->findChildren<PictureSlot *>(Qt::FindDirectChildrenOnly);
+    {
+        QThreadPool decoders;
+        for (PictureSlot *slot : inFormOrder)
+            decoders.start([slot] { slot->decode(); });
     }
+    for (PictureSlot *slot : inFormOrder)
+        slot->finishLoading();
 }
 
 TForm1::~TForm1()

@@ -32,7 +32,7 @@ private:
     void FormCreate();
     // The handler of a click on any slot 1 … 40.
     void ImageClick(int slot);
-    void finishLoadingPictures();
+    void loadPictures();
     void placeOnDesktop();
     void forbidResizingByBorder();
 
