@@ -17,11 +17,15 @@ void PictureSlot::setPicture(const QString &resource)
     if (!file.open(QIODevice::ReadOnly))
         failLoading(PictureError("No picture data at " + resource.toStdString()));
     m_payload = file.readAll();
+    m_decodePending = true;
     m_picture = resource;
 }
 
 void PictureSlot::decode() noexcept
 {
+    if (!m_decodePending)
+        return;
+    m_decodePending = false;
     try {
         m_decoded = readPicture(m_payload);
     } catch (...) {
@@ -32,8 +36,7 @@ void PictureSlot::decode() noexcept
 
 void PictureSlot::finishLoading()
 {
-    if (!m_payload.isNull())
-        decode();
+    decode();
     if (m_failure) {
         try {
             std::rethrow_exception(std::exchange(m_failure, nullptr));

@@ -49,6 +49,7 @@ private:
 
     QString m_picture;
     QByteArray m_payload;
+    bool m_decodePending = false;
     QImage m_decoded;
     std::exception_ptr m_failure;
     QPixmap m_bitmap;

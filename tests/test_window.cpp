@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
@@ -378,6 +379,44 @@ private slots:
             if (drawnBefore.contains(place.subject))
                 QCOMPARE(drawn, drawnBefore[place.subject]);
             drawnBefore[place.subject] = drawn;
+        }
+    }
+
+    // A slot on its own, given a stored picture from a file: every failure names the slot.
+    void slotLoading_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("error"); // empty: loads
+        QFile pan(":/pictures/pan.picture");
+        QVERIFY(pan.open(QIODevice::ReadOnly));
+        const QByteArray good = pan.readAll();
+        QTest::newRow("good") << good << true << "";
+        QTest::newRow("no such file") << QByteArray() << false << "Image7.Picture.Data: No picture data at";
+        QTest::newRow("empty file") << QByteArray() << true
+                                    << "Image7.Picture.Data: Picture data ends inside its kind length";
+        QTest::newRow("damaged JPEG") << good.left(15) + "not a JPEG" + good.mid(25) << true
+                                      << "Image7.Picture.Data: Not a JPEG file";
+    }
+
+    void slotLoading()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, error);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(stored);
+        file.close();
+        PictureSlot shown;
+        shown.setObjectName("Image7");
+        try {
+            shown.setPicture(fileExists ? file.fileName() : file.fileName() + ".gone");
+            shown.finishLoading();
+            QVERIFY2(error.isEmpty(), "loaded without an error");
+            QCOMPARE(shown.bitmap().size(), QSize(220, 150));
+        } catch (const std::runtime_error &failure) {
+            QVERIFY2(!error.isEmpty() && QString::fromUtf8(failure.what()).startsWith(error), failure.what());
         }
     }
 
