@@ -4,9 +4,9 @@
 // the pictures cost and what the rest of the window costs.
 
 #include "ui_form1nopictures.h"
+#include "unit1.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -20,14 +20,8 @@ int main(int argc, char *argv[])
     ui.setupUi(&window);
     // What the quiz window does besides building its form: centre itself, limit resizing,
     // give the tab row the focus.
-    const QRect desktop = window.screen()->virtualGeometry();
-    window.move(desktop.left() + (desktop.width() - window.width()) / 2,
-                desktop.top() + (desktop.height() - window.height()) / 2);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        window.winId();
-        window.setBaseSize(window.size());
-        window.setSizeIncrement(4000, 4000);
-    }
+    TForm1::placeOnDesktop(window);
+    TForm1::forbidResizingByBorder(window);
     ui.PageControl1->setFocus();
     window.show();
     window.activateWindow();

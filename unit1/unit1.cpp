@@ -15,8 +15,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
         ui->setupUi(this);
         for (int slot = 1; slot <= quiz::SlotCount; ++slot)
             connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
-        placeOnDesktop();
-        forbidResizingByBorder();
+        placeOnDesktop(*this);
+        forbidResizingByBorder(*this);
         // The tab row is the only control that takes the keyboard; give it the focus from the start.
         ui->PageControl1->setFocus();
         loadPictures();
@@ -91,21 +91,21 @@ void TForm1::ImageClick(int slot)
 
 // The window goes to the middle of the whole desktop, all monitors together, computed from its
 // client size; the frame then pushes it a little right and down.
-void TForm1::placeOnDesktop()
+void TForm1::placeOnDesktop(QWidget &window)
 {
-    const QRect desktop = screen()->virtualGeometry();
-    move(desktop.left() + (desktop.width() - width()) / 2,
-         desktop.top() + (desktop.height() - height()) / 2);
+    const QRect desktop = window.screen()->virtualGeometry();
+    window.move(desktop.left() + (desktop.width() - window.width()) / 2,
+                desktop.top() + (desktop.height() - window.height()) / 2);
 }
 
 // Window managers offer maximising only to windows that may grow, so a fixed size is not an
 // option. Instead the size may only grow in steps far larger than any screen: dragging the
 // border cannot change it, while maximising still works and shows more background.
-void TForm1::forbidResizingByBorder()
+void TForm1::forbidResizingByBorder(QWidget &window)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    winId();
-    setBaseSize(size());
-    setSizeIncrement(4000, 4000);
+    window.winId();
+    window.setBaseSize(window.size());
+    window.setSizeIncrement(4000, 4000);
 }

@@ -11,7 +11,7 @@ for method in alt-f4 close-button window-menu; do
     find_window
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     client_geometry
-    read -r left right top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    frame_extents
     case $method in
         alt-f4) xdotool key alt+F4 ;;
         # openbox's close button is the last one on the right of the title bar.

@@ -12,7 +12,7 @@ find_window
 # The window sits in the middle of the whole desktop, frame included.
 client_geometry
 [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "client area is ${cw}x$ch, not 540x449"
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+frame_extents
 frame_x=$((cx - left)) frame_y=$((cy - top))
 [ "$frame_x" = $(((1280 - 540) / 2)) ] && [ "$frame_y" = $(((1024 - 449) / 2)) ] \
     || fail "frame at $frame_x,$frame_y, not in the middle of the desktop"

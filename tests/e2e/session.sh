@@ -88,16 +88,23 @@ left_files() {
         "$work/xdg/state" -mindepth 1
 }
 
-# Waits for the quiz window and sets window to its id.
+# find_window [title]: waits for the program's window titled so (default: the quiz's) and sets
+# window to its id.
 find_window() {
+    title=${1:-Lexitab}
     window=""
     for _ in $(seq 600); do
-        window=$(xdotool search --onlyvisible --name '^Lexitab$' 2>/dev/null | head -n 1) || true
+        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
         [ -n "$window" ] && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window: $(cat "$work/program.err")"
         sleep 0.05
     done
-    fail "no window titled Lexitab appeared"
+    fail "no window titled $title appeared"
+}
+
+# frame_extents: sets left right top bottom, the widths of the frame the window manager added.
+frame_extents() {
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 }
 
 # wait_program_exit: waits up to 30 s and sets exit_code.

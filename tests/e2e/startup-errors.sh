@@ -18,15 +18,9 @@ exit_code=0
 # A picture that cannot be decoded: an error box titled with the program's name, never the quiz.
 start_x
 start_program "$damaged"
-box=""
-for _ in $(seq 600); do
-    box=$(xdotool search --onlyvisible --name '^lexitab-damaged$' 2>/dev/null | head -n 1) || true
-    [ -n "$box" ] && break
-    sleep 0.05
-done
-[ -n "$box" ] || fail "no error box appeared"
+find_window lexitab-damaged
 [ -z "$(xdotool search --name '^Lexitab$' 2>/dev/null)" ] || fail "the quiz window exists"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key Return
 wait_program_exit
 [ "$exit_code" = 1 ] || fail "damaged picture: exit code $exit_code"
