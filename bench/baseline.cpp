@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for the quiz's start-up time and memory: what any Qt Widgets program pays to
 // show a window of the quiz's size and title holding an empty ten-page tab widget. Whatever
 // the quiz takes beyond this is its own doing (its forms, fonts and pictures).

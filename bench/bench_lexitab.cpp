@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // In-process benchmarks of the quiz window. Each one times our code and its yardstick in the
 // same iterations, alternating which goes first, so that their ratio holds even on a busy
 // machine. Times are taken by hand around the measured part only (UseManualTime): building

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program on the X display in $DISPLAY and reports how long after its exec its first
 // top-level window was mapped and then painted in full, and, once it has settled, its peak
 // resident memory.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The quiz's start-up without its pictures: the very same widgets, fonts and placement, built
 // by the same uic code from the form with its forty "picture" properties taken out. Timed
 // beside the quiz and the bare baseline, it splits the quiz's extra start-up time into what

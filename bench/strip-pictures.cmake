@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -DIN=unit1.ui -DOUT=form1nopictures.ui -P strip-pictures.cmake
 #
 # Writes the quiz form without its forty "picture" properties and under the class name

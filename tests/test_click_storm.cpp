@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Thousands of random clicks and keys on live windows: whatever a pupil does, the quiz keeps its
 // rules. Set LEXITAB_STORM_SEED to replay a failing storm.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A window whose first picture cannot be decoded is never built, and says which slot failed.
 
 #include "unit1.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The quiz window, built for real and driven like a pupil would, without a display.
 
 #include "label.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build tool: wraps a JPEG file into the stored picture form that the quiz's slots read.
 // Usage: wrap-picture <in.jpg> <out.picture>
 

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every way a window manager offers to close the window ends the program with exit code 0,
 # without asking anything.
 # Usage: close.sh <lexitab executable>

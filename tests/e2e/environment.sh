@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole play writes no file anywhere: once with home and every XDG folder empty, once with a
 # home that cannot be written. Every call that could create, change or remove a file is traced.
 # Usage: environment.sh <lexitab executable>

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a window manager to give it the focus, the window still takes the keyboard: the arrow
 # keys move between pages from the start.
 # Usage: keyboard.sh <lexitab executable>

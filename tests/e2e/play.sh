@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under a real window manager: placed in the middle of the desktop, played
 # through with clicks and arrow keys, its frame tried, then closed through the window manager.
 # Usage: play.sh <lexitab executable>

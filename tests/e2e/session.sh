@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the end-to-end tests: a throwaway X session with a window manager, the quiz started
 # in it with empty home and runtime folders, and ways to drive and read its window.
 # Source it; it stops only the processes it started.

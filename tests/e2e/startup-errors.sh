@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-ups that cannot succeed end with one clear message and exit code 1, and the quiz window
 # never shows.
 # Usage: startup-errors.sh <lexitab executable> <the same program with a damaged first picture>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer entry point: any byte string is a candidate stored picture.
 //
 // readPicture() must either return a bitmap or throw PictureError. Only PictureError is caught:
