@@ -72,6 +72,9 @@ QSize PictureSlot::sizeHint() const
 void PictureSlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // On a scaled screen the bitmap is drawn larger than it is: smooth it rather than repeat its
+    // pixels in blocks. At its own size the hint changes nothing.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_stretch)
         painter.drawPixmap(rect(), m_bitmap);
     else

@@ -3,6 +3,7 @@
 
 #include "unit1.h"
 
+#include "lookalikefonts.h"
 #include "ui_unit1.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
 {
+    registerLookAlikeFonts();
     Form1 = this;
     try {
         ui->setupUi(this);
@@ -106,6 +108,12 @@ void TForm1::placeOnDesktop(QWidget &window)
 // border cannot change it, while maximising still works and shows more background.
 void TForm1::forbidResizingByBorder(QWidget &window)
 {
+    // A Wayland compositor knows no size steps and may resize any window that has no maximum
+    // size; there the window keeps its size, at the cost of maximising.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        window.setFixedSize(window.size());
+        return;
+    }
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     window.winId();

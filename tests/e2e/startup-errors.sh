@@ -17,6 +17,26 @@ exit_code=0
     || fail "without a display: stderr was: $(cat "$work/err")"
 [ -z "$(ls "$work" | grep core)" ] || fail "without a display: a core file was left"
 
+# A display that is named but cannot be reached, or a platform Qt does not have: one line naming
+# it, no core dump, nothing written.
+# expect_refusal <expected stderr> <env arguments...>
+expect_refusal() {
+    expected=$1
+    shift
+    make_empty_home
+    exit_code=0
+    (cd "$work/tmp" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" \
+        XDG_RUNTIME_DIR="$work/run" "$@" "$program" >"$work/out" 2>"$work/err") || exit_code=$?
+    [ "$exit_code" = 1 ] || fail "$*: exit code $exit_code"
+    [ "$(cat "$work/err")" = "lexitab: $expected" ] || fail "$*: stderr was: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$*: stdout was: $(cat "$work/out")"
+    [ -z "$(left_files)" ] || fail "$*: the program left files: $(left_files)"
+}
+expect_refusal 'cannot open the X display ":99"' DISPLAY=:99
+expect_refusal 'cannot open the X display ":99"' DISPLAY=:99 WAYLAND_DISPLAY=nowhere
+expect_refusal 'cannot connect to the Wayland display "nowhere"' WAYLAND_DISPLAY=nowhere
+expect_refusal 'QT_QPA_PLATFORM names no display platform that Qt has: "nowhere"' QT_QPA_PLATFORM=nowhere DISPLAY=:99
+
 # A picture that cannot be decoded: an error box titled with the program's name, never the quiz.
 start_x
 start_program "$damaged"
