@@ -12,7 +12,7 @@ started_pids=""
 
 fail() {
     echo "FAIL: $*" >&2
-    for log in xvfb.log openbox.log program.err; do
+    for log in xvfb.log wm.log program.err; do
         [ -s "$work/$log" ] && { echo "--- $log" >&2; cat "$work/$log" >&2; }
     done
     exit 1
@@ -49,19 +49,39 @@ start_x_server() {
     fail "Xvfb does not answer on $DISPLAY"
 }
 
-# Starts Xvfb and openbox on it, with a home of its own (it writes a log).
+# The window manager the tests run under: openbox unless LEXITAB_E2E_WM names another of those
+# the frame was tried with (icewm, xfwm4, metacity, fluxbox).
+e2e_wm=${LEXITAB_E2E_WM:-openbox}
+
+# Starts Xvfb and the window manager on it, with an empty home of its own so that its defaults
+# apply (openbox writes a log there, fluxbox its default settings).
 start_x() {
     start_x_server
     mkdir -p "$work/wm-home"
-    HOME="$work/wm-home" openbox >"$work/openbox.log" 2>&1 &
+    wm_command=("$e2e_wm")
+    case $e2e_wm in
+    openbox | icewm | metacity | fluxbox) ;;
+    xfwm4)
+        # xfwm4 reads its settings over D-Bus and stops without a session bus: it gets a bus
+        # of its own, stopped with the session (dbus-run-session would leave it running).
+        # NO_AT_BRIDGE keeps GTK from starting an accessibility bus next to it.
+        mkfifo "$work/bus"
+        HOME="$work/wm-home" dbus-daemon --session --nofork --print-address 3 3>"$work/bus" &
+        started_pids="$started_pids $!"
+        read -r bus <"$work/bus" || fail "no D-Bus session bus for xfwm4"
+        wm_command=(env DBUS_SESSION_BUS_ADDRESS="$bus" NO_AT_BRIDGE=1 xfwm4 --compositor=off) ;;
+    *) fail "unknown window manager $e2e_wm" ;;
+    esac
+    HOME="$work/wm-home" "${wm_command[@]}" >"$work/wm.log" 2>&1 &
     started_pids="$started_pids $!"
-    # The window manager is ready once it has announced itself on the root window. The waits
-    # here are generous: a loaded machine or a sanitizer build can be many times slower.
+    # The window manager is ready once it has announced itself on the root window; all five
+    # do so before they manage the first window. The waits here are generous: a loaded machine
+    # or a sanitizer build can be many times slower.
     for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
-    fail "openbox did not start"
+    fail "$e2e_wm did not start"
 }
 
 # Empty folders for everything the program could write to.

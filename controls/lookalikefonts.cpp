@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "lookalikefonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QResource>
+#include <QStringList>
+
+namespace {
+
+struct LookAlike {
+    const char *family;
+    QStringList fonts; // resource paths, all of one family
+};
+
+// The files are the packages' own, so the look-alike's family name is read from each file
+// rather than written here.
+const LookAlike LookAlikes[] = {
+    {"Arial", {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"}},
+    {"Century Gothic", {":/fonts/texgyreadventor-regular.otf"}},
+    {"Arial Rounded MT Bold", {":/fonts/Nunito_800ExtraBold.ttf"}},
+};
+
+QByteArray resourceData(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    // The fonts are stored uncompressed, so FreeType reads them where they lie in the program's
+    // image: nothing is unpacked or copied at start-up, and only the pages it reads are loaded.
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    return resource.uncompressedData();
+}
+
+// Registers the look-alike's files and returns its family name, or an empty string when none
+// of them could be loaded.
+QString registerFonts(const LookAlike &lookAlike)
+{
+    QString lookAlikeFamily;
+    for (const QString &path : lookAlike.fonts) {
+        const int id = QFontDatabase::addApplicationFontFromData(resourceData(path));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qWarning("Cannot load the font %s that stands in for %s; the system chooses the font instead.",
+                     qPrintable(path), lookAlike.family);
+            continue;
+        }
+        lookAlikeFamily = families.first();
+    }
+    return lookAlikeFamily;
+}
+
+} // namespace
+
+void registerLookAlikeFonts()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    // Only the names of real fonts count as installed. QFontDatabase::hasFamily() would also
+    // accept what fontconfig maps the name to (Arial to Liberation Sans where fonts-liberation2
+    // is installed), and the window would then depend on that package after all.
+    const QStringList installed = QFontDatabase::families();
+    for (const LookAlike &lookAlike : LookAlikes) {
+        const QString family = QString::fromLatin1(lookAlike.family);
+        if (installed.contains(family, Qt::CaseInsensitive))
+            continue;
+        const QString lookAlikeFamily = registerFonts(lookAlike);
+        if (!lookAlikeFamily.isEmpty())
+            QFont::insertSubstitution(family, lookAlikeFamily);
+    }
+}

@@ -1,0 +1,247 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// How the window looks with its fonts as they resolve: each family the form asks for is drawn
+// either in itself, where it is installed, or in the look-alike the program carries; every text
+// fits its label; and the window renders like the reference pictures in tests/reference/.
+//
+// The references hold on any Debian 12 machine, whatever font packages it has, because the
+// window's fonts travel with the program. After a deliberate change of the look, remake them
+// and look at them before committing:
+//
+//     LEXITAB_REMAKE_REFERENCES=1 ctest --test-dir build -R '^test_look$'
+//
+// A mismatch writes the live window and a difference picture (differing pixels in red over the
+// live window in grey) into the test's working folder and names them in the failure.
+
+#include "label.h"
+#include "pagecontrol.h"
+#include "pictureslot.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTabBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// What the program carries for each family the form asks for (fonts/CREDITS.md).
+const QMap<QString, QString> LookAlikes{
+    {"Arial", "Liberation Sans"},
+    {"Century Gothic", "TeX Gyre Adventor"},
+    {"Arial Rounded MT Bold", "Nunito"},
+};
+
+// Answers to the ten pages, all right: the grade box shows its widest text, "12".
+const QList<int> AllRight{3, 7, 12, 13, 20, 21, 28, 30, 36, 37};
+
+// Largest difference in any colour channel that still counts as the same pixel: room for
+// rounding in antialiased edges, far below what a moved glyph or another font makes.
+constexpr int Tolerance = 16;
+
+template<typename T>
+T *child(QWidget *window, const QString &name)
+{
+    auto *found = window->findChild<T *>(name);
+    if (!found)
+        qFatal("the window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+bool installed(const QString &family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The live picture in grey, each pixel that differs from the reference in red.
+QImage differencePicture(const QImage &live, const QImage &reference, int *differing)
+{
+    QImage picture(live.size(), QImage::Format_RGB32);
+    *differing = 0;
+    for (int y = 0; y < live.height(); ++y) {
+        for (int x = 0; x < live.width(); ++x) {
+            const QColor a = live.pixelColor(x, y);
+            const QColor b = reference.valid(x, y) ? reference.pixelColor(x, y) : QColor(Qt::black);
+            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                             std::abs(a.blue() - b.blue())});
+            if (difference > Tolerance) {
+                ++*differing;
+                picture.setPixelColor(x, y, Qt::red);
+            } else {
+                const int grey = 128 + qGray(a.rgb()) / 2;
+                picture.setPixelColor(x, y, QColor(grey, grey, grey));
+            }
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+class TestLook : public QObject {
+    Q_OBJECT
+
+public:
+    // The references are offscreen pictures at scale 1 in Qt's own style: nothing from the
+    // environment that runs the test may change that.
+    static void initMain()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        for (const char *variable : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                                     "QT_FONT_DPI", "QT_STYLE_OVERRIDE"})
+            qunsetenv(variable);
+    }
+
+private:
+    std::unique_ptr<TForm1> window;
+
+    Label *label(int n) const { return child<Label>(window.get(), QStringLiteral("Label%1").arg(n)); }
+    PageControl *pages() const { return child<PageControl>(window.get(), "PageControl1"); }
+
+    void answer(int slot)
+    {
+        pages()->setCurrentIndex(quiz::pageOfSlot(slot) - 1);
+        QTest::mouseClick(child<PictureSlot>(window.get(), QStringLiteral("Image%1").arg(slot)), Qt::LeftButton,
+                          {}, QPoint(110, 75));
+    }
+
+private slots:
+    void initTestCase() { QApplication::setStyle("Fusion"); }
+
+    void init()
+    {
+        window = std::make_unique<TForm1>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void cleanup() { window.reset(); }
+
+    // The fonts as drawn: the family itself where it is installed, else its look-alike, never
+    // whatever fontconfig finds first.
+    void fontsResolve_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("tabs") << "PageControl1" << "Arial" << true;
+        QTest::newRow("question") << "Label3" << "Arial" << false;
+        QTest::newRow("credit") << "Label13" << "Arial" << false;
+        QTest::newRow("caption") << "Label1" << "Century Gothic" << false;
+        QTest::newRow("grade") << "Label2" << "Arial Rounded MT Bold" << false;
+    }
+
+    void fontsResolve()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        QWidget *shown = child<QWidget>(window.get(), widget);
+        if (auto *tabs = qobject_cast<PageControl *>(shown))
+            shown = tabs->tabBar();
+        QCOMPARE(shown->font().family(), family);
+        const QFontInfo resolved(shown->font());
+        if (installed(family)) {
+            QCOMPARE(resolved.family(), family);
+            return;
+        }
+        QCOMPARE(resolved.family(), LookAlikes[family]);
+        // The bold tabs are drawn in the bold font, not in the regular one made thicker.
+        QCOMPARE(resolved.styleName() == "Bold", bold);
+        // Every window built so far has asked for the look-alikes; only the first registered them.
+        QCOMPARE(QFont::substitutes(family), QStringList{LookAlikes[family].toLower()});
+    }
+
+    // Every text in its label's box, at its pixel size, in the font it resolves to.
+    void textsFit_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        for (int page = 1; page <= 10; ++page) {
+            const int number = page + 2;
+            QTest::addRow("question %d", page) << number << QString() << 1;
+        }
+        QTest::newRow("caption") << 1 << QString() << 1;
+        for (int grade = 2; grade <= 12; ++grade)
+            QTest::addRow("grade %d", grade) << 2 << QString::number(grade) << 1;
+        QTest::newRow("credit") << 13 << QString() << 2;
+    }
+
+    void textsFit()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        Label *shown = label(number);
+        if (text.isEmpty())
+            text = shown->text();
+        const QRect box = shown->contentsRect();
+        const int flags = int(shown->alignment()) | (shown->wordWrap() ? Qt::TextWordWrap : 0);
+        const QFontMetrics metrics(shown->font());
+        const QRect needed = metrics.boundingRect(box, flags, text);
+        QVERIFY2(box.contains(needed),
+                 qPrintable(QStringLiteral("\"%1\" in %2 needs %3 x %4 px at (%5, %6) in a box of %7 x %8")
+                                .arg(text, QFontInfo(shown->font()).family())
+                                .arg(needed.width()).arg(needed.height()).arg(needed.x()).arg(needed.y())
+                                .arg(box.width()).arg(box.height())));
+        QCOMPARE(qRound(double(needed.height()) / metrics.lineSpacing()), lines);
+    }
+
+    void matchesReference_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::newRow("first screen") << "first-screen" << QList<int>{};
+        QTest::newRow("graded screen") << "graded-screen" << AllRight;
+    }
+
+    void matchesReference()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<int>, answers);
+        for (const QString &family : LookAlikes.keys()) {
+            if (installed(family))
+                QSKIP(qPrintable(family + " is installed here, and the references show its look-alike"));
+        }
+        for (int slot : answers)
+            answer(slot);
+        if (!answers.isEmpty())
+            QCOMPARE(label(2)->text(), "12");
+        const QImage live = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString referencePath = QStringLiteral(LEXITAB_REFERENCE_DIR "/%1.png").arg(name);
+
+        if (qEnvironmentVariableIsSet("LEXITAB_REMAKE_REFERENCES")) {
+            QVERIFY2(live.save(referencePath), qPrintable("cannot write " + referencePath));
+            qInfo("wrote %s", qPrintable(referencePath));
+            return;
+        }
+        const QImage reference(referencePath);
+        QVERIFY2(!reference.isNull(),
+                 qPrintable("no reference picture at " + referencePath
+                            + "; make it with LEXITAB_REMAKE_REFERENCES=1 (see the top of test_look.cpp)"));
+        int differing = 0;
+        const QImage difference = differencePicture(live, reference.convertToFormat(QImage::Format_RGB32), &differing);
+        if (differing == 0 && live.size() == reference.size())
+            return;
+        const QString livePath = QDir::current().absoluteFilePath("test_look-" + name + "-live.png");
+        const QString differencePath = QDir::current().absoluteFilePath("test_look-" + name + "-difference.png");
+        live.save(livePath);
+        difference.save(differencePath);
+        QFAIL(qPrintable(QStringLiteral("the window (%1 x %2) differs from %3 (%4 x %5) in %6 pixels by more "
+                                        "than %7; live: %8, difference: %9")
+                             .arg(live.width()).arg(live.height()).arg(referencePath)
+                             .arg(reference.width()).arg(reference.height()).arg(differing).arg(Tolerance)
+                             .arg(livePath, differencePath)));
+    }
+};
+
+QTEST_MAIN(TestLook)
+#include "test_look.moc"
