@@ -14,6 +14,7 @@
 #include "quiz.h"
 #include "unit1.h"
 
+#include "lookalikefonts.h"
 #include "ui_form1nopictures.h"
 
 #include <QApplication>
@@ -147,6 +148,7 @@ struct WindowWithoutPictures {
 
     WindowWithoutPictures()
     {
+        registerLookAlikeFonts();
         ui.setupUi(&host);
         for (int slot = 1; slot <= quiz::SlotCount; ++slot)
             QObject::connect(host.findChild<PictureSlot *>(QStringLiteral("Image%1").arg(slot)),

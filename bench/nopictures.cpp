@@ -6,6 +6,7 @@
 // beside the quiz and the bare baseline, it splits the quiz's extra start-up time into what
 // the pictures cost and what the rest of the window costs.
 
+#include "lookalikefonts.h"
 #include "ui_form1nopictures.h"
 #include "unit1.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
 
     QWidget window;
     Ui::TForm1NoPictures ui;
+    // The same fonts as the quiz window, or the split would compare different fonts.
+    registerLookAlikeFonts();
     ui.setupUi(&window);
     // What the quiz window does besides building its form: centre itself, limit resizing,
     // give the tab row the focus.
