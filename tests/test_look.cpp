@@ -14,10 +14,7 @@
 // A mismatch writes the live window and a difference picture (differing pixels in red over the
 // live window in grey) into the test's working folder and names them in the failure.
 
-#include "label.h"
-#include "pagecontrol.h"
-#include "pictureslot.h"
-#include "unit1.h"
+#include "quizwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,15 +42,6 @@ const QList<int> AllRight{3, 7, 12, 13, 20, 21, 28, 30, 36, 37};
 // Largest difference in any colour channel that still counts as the same pixel: room for
 // rounding in antialiased edges, far below what a moved glyph or another font makes.
 constexpr int Tolerance = 16;
-
-template<typename T>
-T *child(QWidget *window, const QString &name)
-{
-    auto *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("the window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return found;
-}
 
 bool installed(const QString &family)
 {
@@ -85,7 +73,7 @@ QImage differencePicture(const QImage &live, const QImage &reference, int *diffe
 
 } // namespace
 
-class TestLook : public QObject {
+class TestLook : public QObject, private QuizWindow {
     Q_OBJECT
 
 public:
@@ -99,28 +87,10 @@ public:
             qunsetenv(variable);
     }
 
-private:
-    std::unique_ptr<TForm1> window;
-
-    Label *label(int n) const { return child<Label>(window.get(), QStringLiteral("Label%1").arg(n)); }
-    PageControl *pages() const { return child<PageControl>(window.get(), "PageControl1"); }
-
-    void answer(int slot)
-    {
-        pages()->setCurrentIndex(quiz::pageOfSlot(slot) - 1);
-        QTest::mouseClick(child<PictureSlot>(window.get(), QStringLiteral("Image%1").arg(slot)), Qt::LeftButton,
-                          {}, QPoint(110, 75));
-    }
-
 private slots:
     void initTestCase() { QApplication::setStyle("Fusion"); }
 
-    void init()
-    {
-        window = std::make_unique<TForm1>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void init() { QVERIFY(openWindow()); }
 
     void cleanup() { window.reset(); }
 
@@ -143,7 +113,7 @@ private slots:
         QFETCH(QString, widget);
         QFETCH(QString, family);
         QFETCH(bool, bold);
-        QWidget *shown = child<QWidget>(window.get(), widget);
+        QWidget *shown = child<QWidget>(widget);
         if (auto *tabs = qobject_cast<PageControl *>(shown))
             shown = tabs->tabBar();
         QCOMPARE(shown->font().family(), family);
@@ -212,7 +182,7 @@ private slots:
                 QSKIP(qPrintable(family + " is installed here, and the references show its look-alike"));
         }
         for (int slot : answers)
-            answer(slot);
+            click(slot);
         if (!answers.isEmpty())
             QCOMPARE(label(2)->text(), "12");
         const QImage live = window->grab().toImage().convertToFormat(QImage::Format_RGB32);

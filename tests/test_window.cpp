@@ -3,10 +3,7 @@
 
 // The quiz window, built for real and driven like a pupil would, without a display.
 
-#include "label.h"
-#include "pagecontrol.h"
-#include "pictureslot.h"
-#include "unit1.h"
+#include "quizwindow.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -54,34 +51,13 @@ namespace {
 
 const QStringList Questions{"plate", "spoon", "pan", "cup", "pig", "cat", "cow", "dog", "table", "bed"};
 
-template<typename T>
-T *child(QWidget *window, const QString &name)
-{
-    auto *found = window->findChild<T *>(name);
-    if (!found)
-        qFatal("the window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return found;
-}
-
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject, private QuizWindow {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> window;
-
-    PageControl *pages() const { return child<PageControl>(window.get(), "PageControl1"); }
-    PictureSlot *slot(int k) const { return child<PictureSlot>(window.get(), QStringLiteral("Image%1").arg(k)); }
-    QWidget *sheet(int n) const { return child<QWidget>(window.get(), QStringLiteral("TabSheet%1").arg(n)); }
-    Label *label(int n) const { return child<Label>(window.get(), QStringLiteral("Label%1").arg(n)); }
     QString grade() const { return label(2)->text(); }
-
-    void click(int k)
-    {
-        pages()->setCurrentWidget(sheet(quiz::pageOfSlot(k)));
-        QTest::mouseClick(slot(k), Qt::LeftButton, {}, QPoint(110, 75));
-    }
 
     void key(int key, Qt::KeyboardModifiers modifiers = {})
     {
@@ -97,12 +73,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        window = std::make_unique<TForm1>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void init() { QVERIFY(openWindow()); }
 
     void cleanup() { window.reset(); }
 
