@@ -41,8 +41,13 @@ done
 dpkg-deb --field "$deb" Depends | tr ',' '\n' | grep -qx ' *qt6-qpa-plugins' \
     || fail "the package does not depend on qt6-qpa-plugins"
 
+# The project's own files, not what builds wrote beside them: a tarball or a source package has
+# no .gitignore for reuse to follow.
 echo "--- reuse lint"
-reuse lint || fail "reuse lint"
+sources=$(mktemp -d)
+trap 'rm -rf "$sources"' EXIT
+tools/copy-project "$sources"
+reuse --root "$sources" lint || fail "reuse lint"
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS"
