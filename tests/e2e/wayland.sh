@@ -37,6 +37,8 @@ wayland_requests() {
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
         sleep 0.05
     done
+    grep -q 'xdg_toplevel@[0-9]*\.set_title' "$work/program.err" \
+        || fail "$*: no Wayland window after 30 s: $(tail -n 40 "$work/program.err")"
     grep -o -- '-> xdg_toplevel@[0-9]*\.[a-z_]*([^)]*)' "$work/program.err" | sed 's/@[0-9]*//' >"$work/requests.log"
     kill "$program_pid"
     wait_program_exit
