@@ -41,25 +41,12 @@ click_slot "$last_answer"
 screenshot "$work/ten.png"
 [ "$(colours "$work/ten.png" "$grade_box")" -gt 1 ] || fail "the grade box is empty after ten answers"
 
-# check_answered_page <image> <page>: the answered slot keeps its picture, the other three are gone.
-check_answered_page() {
-    answered=$(echo "$play_answers" | cut -d' ' -f"$2")
-    for k in $(echo $slot_cells | cut -d' ' -f$((($2 - 1) * 4 + 1))-$(($2 * 4))); do
-        slot_rect "$k"
-        n=$(colours "$1" "220x150+$sx+$sy")
-        if [ "$k" = "$answered" ]; then
-            [ "$n" -gt 100 ] || fail "page $2: the answered slot $k lost its picture"
-        else
-            [ "$n" = 1 ] || fail "page $2: slot $k still shows something"
-        fi
-    done
-}
-check_answered_page "$work/ten.png" 10
+check_answered_page "$work/ten.png" 10 "$last_answer"
 # Every earlier page too, reached with the left arrow.
 for page in 9 8 7 6 5 4 3 2 1; do
     xdotool key Left
     screenshot "$work/page.png"
-    check_answered_page "$work/page.png" "$page"
+    check_answered_page "$work/page.png" "$page" "$(echo "$play_answers" | cut -d' ' -f"$page")"
 done
 
 # Dragging the frame's bottom-right corner does not resize the window.

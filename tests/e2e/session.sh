@@ -211,6 +211,20 @@ click_slot() {
     xdotool mousemove --window "$window" $((sx + 110)) $((sy + 75)) click 1
 }
 
+# check_answered_page <image> <page> <answered slot>: the answered slot keeps its picture, the
+# other three of its page are gone.
+check_answered_page() {
+    for k in $(echo $slot_cells | cut -d' ' -f$((($2 - 1) * 4 + 1))-$(($2 * 4))); do
+        slot_rect "$k"
+        n=$(colours "$1" "220x150+$sx+$sy")
+        if [ "$k" = "$3" ]; then
+            [ "$n" -gt 100 ] || fail "page $2: the answered slot $k lost its picture"
+        else
+            [ "$n" = 1 ] || fail "page $2: slot $k still shows something"
+        fi
+    done
+}
+
 # The answers of one play: right on odd pages, wrong on even ones, so the grade is 2 + 5.
 play_answers="3 5 12 14 20 22 28 29 36 38"
 play_grade_rights=5

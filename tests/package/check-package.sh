@@ -3,9 +3,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with tools/build-package and checks it: lintian finds no error and
 # no warning but those we keep, the package holds what a desktop needs and depends on the
-# platform plugin, and the whole project passes reuse lint.
-# Usage: check-package.sh <output folder>   (an absolute path; the build empties it first)
+# platform plugin, its program is built for the package's architecture, and the whole project
+# passes reuse lint. With --arch, the same for a package cross-built for that architecture
+# (reuse lint is left to the native run: the project's files are the same).
+# Usage: check-package.sh [--arch <Debian architecture>] <output folder>   (an absolute path; the
+# build empties it first)
 set -eu
+arch=$(dpkg --print-architecture)
+cross=""
+if [ "$1" = "--arch" ]; then
+    arch=$2
+    cross="--arch $2"
+    shift 2
+fi
 out=$1
 cd "$(dirname "$0")/../.."
 
@@ -15,9 +25,10 @@ fail() {
     failures=$((failures + 1))
 }
 
-tools/build-package "$out"
+# shellcheck disable=SC2086 # no option, or the option and its value
+tools/build-package $cross "$out"
 version=$(dpkg-parsechangelog -S Version)
-deb=$out/lexitab_${version}_$(dpkg --print-architecture).deb
+deb=$out/lexitab_${version}_$arch.deb
 changes=${deb%.deb}.changes
 
 # The tags the package keeps are overridden in debian/lexitab.lintian-overrides, with the reason;
@@ -41,13 +52,32 @@ done
 dpkg-deb --field "$deb" Depends | tr ',' '\n' | grep -qx ' *qt6-qpa-plugins' \
     || fail "the package does not depend on qt6-qpa-plugins"
 
+# The program runs on the machine the package is for: readelf names the machine an ELF file is
+# built for, whatever machine reads it.
+case $arch in
+    amd64) machine="Advanced Micro Devices X86-64" ;;
+    arm64) machine=AArch64 ;;
+    *) machine="" ;;
+esac
+if [ -n "$machine" ]; then
+    program=$(mktemp)
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/lexitab >"$program"
+    built_for=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
+    rm -f "$program"
+    [ "$built_for" = "$machine" ] || fail "usr/bin/lexitab is built for \"$built_for\", not for $arch"
+else
+    fail "no ELF machine known for $arch"
+fi
+
 # The project's own files, not what builds wrote beside them: a tarball or a source package has
 # no .gitignore for reuse to follow.
-echo "--- reuse lint"
-sources=$(mktemp -d)
-trap 'rm -rf "$sources"' EXIT
-tools/copy-project "$sources"
-reuse --root "$sources" lint || fail "reuse lint"
+if [ -z "$cross" ]; then
+    echo "--- reuse lint"
+    sources=$(mktemp -d)
+    trap 'rm -rf "$sources"' EXIT
+    tools/copy-project "$sources"
+    reuse --root "$sources" lint || fail "reuse lint"
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS"
