@@ -14,13 +14,14 @@ namespace {
 
 // A window without a sizing border cannot be maximised by every means Windows offers, and Qt
 // also takes the maximise button away from a window of fixed size. So the window keeps its
-// sizing border, and the messages that would size it are answered here:
+// sizing border, and what would size it is answered here:
 // - the border and its corners tell Windows they are a plain border, so that the pointer shows
 //   no sizing arrows over them and a drag does nothing;
 // - "Size" from the window menu (Alt+Space) is ignored;
 // - any other change of size while the window is neither maximised nor minimised (Aero Snap's
-//   half screens, or a window manager under Wine that sizes the window on its own) is turned
-//   back into the window's own size.
+//   half screens, or under Wine the X window manager, which sizes the window on its own) is
+//   undone as soon as it is made. Undone afterwards rather than refused on the way: Wine does
+//   not tell the window manager that a size it asked for was refused.
 // Maximising and restoring still work, and maximising fills the work area.
 class FixedBorder final : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -60,13 +61,11 @@ public:
                 return false;
             *result = 0;
             return true;
-        case WM_WINDOWPOSCHANGING: {
-            auto *position = reinterpret_cast<WINDOWPOS *>(msg->lParam);
-            if ((position->flags & SWP_NOSIZE) || IsZoomed(msg->hwnd) || IsIconic(msg->hwnd))
-                return false;
-            const SIZE size = frameSize(msg->hwnd);
-            position->cx = size.cx;
-            position->cy = size.cy;
+        case WM_WINDOWPOSCHANGED: {
+            const auto *position = reinterpret_cast<const WINDOWPOS *>(msg->lParam);
+            if (!(position->flags & SWP_NOSIZE) && IsWindowVisible(msg->hwnd) && !IsZoomed(msg->hwnd)
+                && !IsIconic(msg->hwnd) && !hasOwnSize(msg->hwnd))
+                QMetaObject::invokeMethod(this, &FixedBorder::restoreSize, Qt::QueuedConnection);
             return false;
         }
         default:
@@ -75,15 +74,20 @@ public:
     }
 
 private:
-    // The size of the whole window, frame included, around the client area of the quiz's size
-    // at the window's present scale.
-    SIZE frameSize(HWND window) const
+    // Whether the client area has the quiz's size at the window's present scale.
+    bool hasOwnSize(HWND window) const
     {
-        const qreal scale = m_window.devicePixelRatioF();
-        RECT frame{0, 0, LONG(qRound(m_clientSize.width() * scale)), LONG(qRound(m_clientSize.height() * scale))};
-        AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                                 DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)), GetDpiForWindow(window));
-        return {frame.right - frame.left, frame.bottom - frame.top};
+        RECT client;
+        if (!GetClientRect(window, &client))
+            return true;
+        const QSize own = (QSizeF(m_clientSize) * m_window.devicePixelRatioF()).toSize();
+        return client.right - client.left == own.width() && client.bottom - client.top == own.height();
+    }
+
+    void restoreSize()
+    {
+        if (!(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            m_window.resize(m_clientSize);
     }
 
     QWidget &m_window;
