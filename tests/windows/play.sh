@@ -21,15 +21,18 @@ find_window
 
 # Windows hands the window manager the program's small and large icons.
 shown=$(xprop -len 4000000 -id "$window" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | xargs)
-[ -n "$shown" ] || fail "the window has no icon"
+[ "$shown" = "16x16 32x32" ] || fail "the window's icon has the sizes \"$shown\", not \"16x16 32x32\""
 
-# The window sits in the middle of the whole desktop, frame included.
+# The window's Windows frame sits where the formula puts it in the middle of the desktop. Wine
+# leaves drawing the frame to the window manager but keeps the room of Windows' title bar, so
+# the client area starts at the formula's left edge and a title bar's height below its top.
 client_geometry
 [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "client area is ${cw}x$ch, not 540x449"
 frame_extents
+formula_x=$(((1280 - 540) / 2)) formula_y=$(((1024 - 449) / 2))
+[ "$cx" = "$formula_x" ] && [ "$cy" -gt "$formula_y" ] && [ "$cy" -le $((formula_y + 40)) ] \
+    || fail "client area at $cx,$cy, not below $formula_x,$formula_y"
 frame_x=$((cx - left)) frame_y=$((cy - top))
-[ "$frame_x" = $(((1280 - 540) / 2)) ] && [ "$frame_y" = $(((1024 - 449) / 2)) ] \
-    || fail "frame at $frame_x,$frame_y, not in the middle of the desktop"
 
 # Grade box: Label2's area in the client, compared before and after the tenth answer.
 grade_box=71x40+288+400

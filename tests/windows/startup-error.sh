@@ -8,7 +8,7 @@
 . "$(dirname "$0")/../e2e/session.sh"
 . "$(dirname "$0")/wine.sh"
 out=$1
-damaged=$out/build/windows/lexitab-damaged.exe
+damaged=$out/build/lexitab-damaged.exe
 [ -f "$damaged" ] || fail "no $damaged"
 
 start_x

@@ -12,7 +12,9 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 stop_wine_and_session() {
     # A key held by xdotool when a window went away stays held in Xvfb for the next test.
     [ -n "${DISPLAY:-}" ] && xdotool keyup Alt_L F4 Return 2>/dev/null
+    # The server writes the registry as it ends: wait for it before the prefix is removed.
     wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     stop_session
 }
 trap stop_wine_and_session EXIT
