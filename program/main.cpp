@@ -24,19 +24,25 @@ constexpr auto ApplicationId = "org.lexitab.Lexitab";
 
 std::string programName;
 
+#ifdef Q_OS_WIN
+constexpr bool onWindows = true;
+#else
+constexpr bool onWindows = false;
+#endif
+
 const char *environment(const char *variable)
 {
     const char *value = std::getenv(variable);
     return value && *value ? value : nullptr;
 }
 
-// The Qt platform to run on, unless the user chose one. An X display comes first, also where it
-// is XWayland on a Wayland desktop: there the window manager places the window in the middle of
-// the desktop and keeps its border fixed, which a Wayland compositor does not let a client ask
-// for.
+// The Qt platform to run on, unless the user chose one (Windows has only its own). An X display
+// comes first, also where it is XWayland on a Wayland desktop: there the window manager places
+// the window in the middle of the desktop and keeps its border fixed, which a Wayland compositor
+// does not let a client ask for.
 const char *platformToChoose()
 {
-    if (environment("QT_QPA_PLATFORM"))
+    if (onWindows || environment("QT_QPA_PLATFORM"))
         return nullptr;
     if (environment("DISPLAY"))
         return "xcb";
@@ -94,7 +100,9 @@ private:
 
     static std::string failure()
     {
-        const std::string platform = m_chosenPlatform ? m_chosenPlatform : environment("QT_QPA_PLATFORM");
+        // On Windows neither may be set: Qt then starts its only platform.
+        const char *named = m_chosenPlatform ? m_chosenPlatform : environment("QT_QPA_PLATFORM");
+        const std::string platform = named ? named : "windows";
         const std::lock_guard lock(m_mutex);
         for (const Held &message : m_held) {
             if (message.text.startsWith(QLatin1String("Could not find the Qt platform plugin")))
@@ -143,7 +151,8 @@ int main(int argc, char *argv[])
 {
     const char *program = argc > 0 ? argv[0] : "lexitab";
     programName = QFileInfo(QString::fromLocal8Bit(program)).fileName().toStdString();
-    if (!environment("DISPLAY") && !environment("WAYLAND_DISPLAY") && !environment("QT_QPA_PLATFORM")) {
+    // Windows always has its display; Wine may pass DISPLAY on, which means nothing there.
+    if (!onWindows && !environment("DISPLAY") && !environment("WAYLAND_DISPLAY") && !environment("QT_QPA_PLATFORM")) {
         std::fprintf(stderr, "%s: no display to show the quiz on (DISPLAY and WAYLAND_DISPLAY are not set)\n",
                      programName.c_str());
         return EXIT_FAILURE;

@@ -1,0 +1,56 @@
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Shared by the Windows tests, after ../e2e/session.sh: a Wine prefix of the test's own in the
+# session's work folder, the MSI installed into it, and what the install left there.
+# Source it; it stops only the Wine server of its own prefix.
+
+export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
+# No menu entries written into the home folder, and no offer to install Mono or Gecko.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+
+stop_wine_and_session() {
+    # A key held by xdotool when a window went away stays held in Xvfb for the next test.
+    [ -n "${DISPLAY:-}" ] && xdotool keyup Alt_L F4 Return 2>/dev/null
+    # The server writes the registry as it ends: wait for it before the prefix is removed.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    stop_session
+}
+trap stop_wine_and_session EXIT
+
+# make_prefix: a new Wine prefix, ready once wineboot is done.
+make_prefix() {
+    wine wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
+    wineserver -w
+}
+
+# msiexec <arguments>: runs msiexec in the prefix and waits until Wine has written its registry.
+# Sets msi_code to msiexec's exit code.
+msiexec() {
+    msi_code=0
+    wine msiexec "$@" >>"$work/msiexec.log" 2>&1 || msi_code=$?
+    wineserver -w
+}
+
+# windows_path <file>: the file's name as Windows programs in the prefix see it.
+windows_path() {
+    winepath -w "$1"
+}
+
+program_files="$WINEPREFIX/drive_c/Program Files/Lexitab"
+installed_program='C:\Program Files\Lexitab\lexitab.exe'
+
+# prefix_contents: every file and folder of the prefix's drive C, and every registry key and
+# value of the prefix that names Lexitab. Windows Installer's own folder, which every Windows
+# has and Wine makes at the first install, counts only with what it holds.
+prefix_contents() {
+    (cd "$WINEPREFIX/drive_c" && find . ! -path ./windows/Installer | LC_ALL=C sort)
+    grep -i -h lexitab "$WINEPREFIX"/*.reg | LC_ALL=C sort || true
+}
+
+# registry_value <key> <name>: the value in the 64-bit registry, or nothing.
+registry_value() {
+    wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' \
+        | awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
+}
