@@ -237,3 +237,56 @@ play_all_pages() {
         [ "$k" = 38 ] || xdotool key Right
     done
 }
+
+# play_and_try_frame: with the window found and frame_x, frame_y and the frame's extents set,
+# answers all ten pages (the grade box empty until the tenth), checks every page's answer,
+# drags the frame's corner and maximises, as a pupil might.
+play_and_try_frame() {
+    # Grade box: Label2's area in the client, compared before and after the tenth answer.
+    grade_box=71x40+288+400
+    play_answers_but_last=${play_answers% *}
+    last_answer=${play_answers##* }
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    for k in $play_answers_but_last; do
+        click_slot "$k"
+        xdotool key Right
+    done
+    screenshot "$work/nine.png"
+    [ "$(colours "$work/nine.png" "$grade_box")" = 1 ] || fail "the grade box shows something after nine answers"
+    [ "$(pixel "$work/nine.png" 300 410)" = "#C850EB" ] || fail "the grade box is not purple"
+    click_slot "$last_answer"
+    screenshot "$work/ten.png"
+    [ "$(colours "$work/ten.png" "$grade_box")" -gt 1 ] || fail "the grade box is empty after ten answers"
+
+    check_answered_page "$work/ten.png" 10 "$last_answer"
+    # Every earlier page too, reached with the left arrow.
+    for page in 9 8 7 6 5 4 3 2 1; do
+        xdotool key Left
+        screenshot "$work/page.png"
+        check_answered_page "$work/page.png" "$page" "$(echo "$play_answers" | cut -d' ' -f"$page")"
+    done
+
+    # Dragging the frame's bottom-right corner does not resize the window.
+    # Window managers start a resize only after the pointer has moved with the button held.
+    xdotool mousemove $((frame_x + left + 540 + right - 1)) $((frame_y + top + 449 + bottom - 1)) \
+        mousedown 1 sleep 0.1 mousemove_relative 20 20 sleep 0.1 mousemove_relative 100 70 sleep 0.1 mouseup 1
+    sleep 0.5
+    client_geometry
+    [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "dragging the border resized the window to ${cw}x$ch"
+
+    # Maximised, everything keeps its place and the extra area shows the background.
+    screenshot "$work/before.png"
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    for _ in $(seq 600); do
+        client_geometry
+        [ "$cw" -gt 540 ] && break
+        sleep 0.05
+    done
+    [ "$cw" -gt 540 ] && [ "$ch" -gt 449 ] || fail "the window did not maximise"
+    screenshot "$work/maximised.png"
+    convert "$work/maximised.png" -crop 540x449+0+0 +repage "$work/maximised-corner.png"
+    [ "$(compare -metric AE "$work/before.png" "$work/maximised-corner.png" null: 2>&1)" = 0 ] \
+        || fail "maximising moved or changed the controls"
+    [ "$(pixel "$work/maximised.png" $((cw - 1)) $((ch - 1)))" = "#FEE9FC" ] \
+        || fail "the area gained by maximising is not the background colour"
+}
