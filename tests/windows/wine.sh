@@ -15,7 +15,26 @@ stop_wine_and_session() {
     # The server writes the registry as it ends: wait for it before the prefix is removed.
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    # A server that wineserver -w itself started, or a Wine process still on its way out, may
+    # still write into the prefix: every process of this prefix must be gone first.
+    for _ in $(seq 100); do
+        [ -z "$(prefix_processes)" ] && break
+        sleep 0.1
+    done
+    # shellcheck disable=SC2046 # a list of PIDs
+    kill -9 $(prefix_processes) 2>/dev/null || true
     stop_session
+}
+
+# prefix_processes: the Wine processes (the server, the preloaded programs) of this test's prefix.
+prefix_processes() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        case $(readlink "$proc/exe" 2>/dev/null) in
+        */wine*) grep -qsz "^WINEPREFIX=$WINEPREFIX\$" "$proc/environ" && echo "${proc#/proc/}" ;;
+        esac
+    done
+    return 0
 }
 trap stop_wine_and_session EXIT
 
