@@ -111,18 +111,18 @@ left_files() {
         "$work/xdg/state" -mindepth 1
 }
 
-# find_window [title]: waits for the program's window titled so (default: the quiz's) and sets
-# window to its id.
+# find_window [title [seconds]]: waits up to so many seconds (default 30) for the program's window
+# titled so (default: the quiz's) and sets window to its id.
 find_window() {
     title=${1:-Lexitab}
     window=""
-    for _ in $(seq 600); do
+    for _ in $(seq $((${2:-30} * 20))); do
         window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
         [ -n "$window" ] && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window: $(cat "$work/program.err")"
         sleep 0.05
     done
-    fail "no window titled $title appeared"
+    fail "no window titled $title appeared within ${2:-30} s"
 }
 
 # frame_extents: sets left right top bottom, the widths of the frame the window manager added.

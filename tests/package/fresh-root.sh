@@ -28,15 +28,8 @@ start_x
 program_pid=$!
 started_pids="$started_pids $program_pid"
 
-# Making the root, installing and building take minutes; the window is what ends the wait.
-window=""
-for _ in $(seq 3600); do
-    window=$(xdotool search --onlyvisible --name '^Lexitab$' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    kill -0 "$program_pid" 2>/dev/null || fail "the run ended before the quiz's window appeared"
-    sleep 0.5
-done
-[ -n "$window" ] || fail "no window titled Lexitab appeared within 30 minutes"
+# Making the root, installing and building take minutes.
+find_window Lexitab 1800
 client_geometry
 [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "the window's client area is ${cw}x$ch, not 540x449"
 # Closing the window the way the window manager's close button does.
