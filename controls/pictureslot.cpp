@@ -8,20 +8,107 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
+
+namespace {
+thread_local PictureDecoding *currentDecoding = nullptr;
+}
+
+PictureDecoding::PictureDecoding() : m_outer(std::exchange(currentDecoding, this))
+{
+    // This thread decodes too once it is done with its own work, so one core is left for it.
+    const int helpers = std::max(1, QThread::idealThreadCount() - 1);
+    m_threads.reserve(helpers);
+    try {
+        for (int i = 0; i < helpers; ++i)
+            m_threads.emplace_back([this] { decodeWaiting(); });
+    } catch (const std::system_error &) {
+        // Fewer threads than cores, or none: finish() decodes whatever they leave.
+    }
+}
+
+PictureDecoding::~PictureDecoding()
+{
+    finish();
+    currentDecoding = m_outer;
+}
+
+void PictureDecoding::finish()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_finishing)
+            return;
+        m_finishing = true;
+    }
+    m_changed.notify_all();
+    decodeWaiting();
+    for (std::thread &thread : m_threads)
+        thread.join();
+}
+
+PictureDecoding *PictureDecoding::current()
+{
+    return currentDecoding;
+}
+
+bool PictureDecoding::start(PictureSlot *slot)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_finishing)
+            return false;
+        m_waiting.push_back(slot);
+    }
+    m_changed.notify_one();
+    return true;
+}
+
+// Decodes waiting pictures until there are none and finish() has been called.
+void PictureDecoding::decodeWaiting()
+{
+    while (PictureSlot *slot = nextWaiting())
+        slot->decode();
+}
+
+PictureSlot *PictureDecoding::nextWaiting()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_waiting.empty() || m_finishing; });
+    if (m_waiting.empty())
+        return nullptr;
+    PictureSlot *slot = m_waiting.front();
+    m_waiting.pop_front();
+    return slot;
+}
 
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent) {}
 
 void PictureSlot::setPicture(const QString &resource)
 {
+    waitForOwnDecode();
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         failLoading(PictureError("No picture data at " + resource.toStdString()));
     m_payload = file.readAll();
     m_decodePending = true;
     m_picture = resource;
+    if (PictureDecoding *decoding = PictureDecoding::current())
+        m_decodeStarted = decoding->start(this);
+}
+
+// A decode on a PictureDecoding's thread owns the slot's picture data until it ends.
+void PictureSlot::waitForOwnDecode()
+{
+    if (!std::exchange(m_decodeStarted, false))
+        return;
+    if (PictureDecoding *decoding = PictureDecoding::current())
+        decoding->finish();
 }
 
 void PictureSlot::decode() noexcept
@@ -39,6 +126,7 @@ void PictureSlot::decode() noexcept
 
 void PictureSlot::finishLoading()
 {
+    waitForOwnDecode();
     decode();
     if (m_failure) {
         try {

@@ -7,14 +7,54 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class PictureSlot;
+
+// While one of these lives on a thread, each slot given its picture on that thread starts
+// decoding it at once on threads of the decoding's own, so that the decoding runs beside
+// whatever that thread does next (building the rest of the window, laying out its text).
+// finish() has that thread decode what is still waiting too, then waits for the decodes under
+// way; no thread outlives it. The slots then keep their bitmaps with finishLoading().
+class PictureDecoding {
+public:
+    PictureDecoding();
+    // Finishes, if finish() has not run.
+    ~PictureDecoding();
+
+    void finish();
+
+    PictureDecoding(const PictureDecoding &) = delete;
+    PictureDecoding &operator=(const PictureDecoding &) = delete;
+
+private:
+    friend class PictureSlot;
+    static PictureDecoding *current();
+    // False once finishing: the slot then decodes its picture itself.
+    bool start(PictureSlot *slot);
+    void decodeWaiting();
+    PictureSlot *nextWaiting();
+
+    PictureDecoding *m_outer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<PictureSlot *> m_waiting;
+    bool m_finishing = false;
+    std::vector<std::thread> m_threads;
+};
 
 // A 220 × 150 place on a page that shows one stored picture and reports clicks on it.
 // It paints its own bitmap, so a slot on a disabled page looks exactly as on an enabled one.
 class PictureSlot : public QWidget {
     Q_OBJECT
     // The resource holding the stored picture; setting it reads the stored picture, which
-    // decode() and finishLoading() turn into the bitmap.
+    // decode() and finishLoading() turn into the bitmap. Within a PictureDecoding the decoding
+    // starts right away.
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     // Scale the bitmap to fill the slot instead of drawing it at its own size from the top left.
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
@@ -49,10 +89,13 @@ protected:
 
 private:
     [[noreturn]] void failLoading(const std::exception &reason) const;
+    void waitForOwnDecode();
 
     QString m_picture;
     QByteArray m_payload;
     bool m_decodePending = false;
+    // Set by the thread that set the picture while a PictureDecoding's thread may be decoding it.
+    bool m_decodeStarted = false;
     QImage m_decoded;
     std::exception_ptr m_failure;
     QPixmap m_bitmap;

@@ -4,30 +4,40 @@
 #include "unit1.h"
 
 #include "lookalikefonts.h"
+#include "pictureslot.h"
 #include "ui_unit1.h"
 
 #include <QScreen>
-#include <QThreadPool>
 
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
 {
+    // Before the form: building it lays out the tab row, which looks up its font.
     registerLookAlikeFonts();
     Form1 = this;
     try {
-        ui->setupUi(this);
-        for (int slot = 1; slot <= quiz::SlotCount; ++slot)
-            connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
-        placeOnDesktop(*this);
-        forbidResizingByBorder(*this);
-        // The tab row is the only control that takes the keyboard; give it the focus from the start.
-        ui->PageControl1->setFocus();
-        loadPictures();
+        {
+            // Decoding the forty pictures is most of the window's creation. Each slot starts
+            // decoding as soon as the form gives it its picture, so the decoding runs on the
+            // other cores while this thread builds the rest of the window; then this thread
+            // decodes what is left beside them. The scope ends with the last decode.
+            PictureDecoding decoding;
+            ui->setupUi(this);
+            for (int slot = 1; slot <= quiz::SlotCount; ++slot)
+                connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
+            placeOnDesktop(*this);
+            forbidResizingByBorder(*this);
+            // The tab row is the only control that takes the keyboard; give it the focus from the start.
+            ui->PageControl1->setFocus();
+            decoding.finish();
+        }
+        keepPictures();
     } catch (...) {
         // uic builds each page without a parent and hands it to the page control only once the
         // page is complete, so the page whose picture failed would outlive the window. Pages not
-        // reached yet are null: make_unique value-initialises the Ui members.
+        // reached yet are null: make_unique value-initialises the Ui members. The decoding has
+        // ended by now: it belonged to the scope left above.
         for (QWidget *page : {ui->TabSheet1, ui->TabSheet2, ui->TabSheet3, ui->TabSheet4, ui->TabSheet5,
                               ui->TabSheet6, ui->TabSheet7, ui->TabSheet8, ui->TabSheet9, ui->TabSheet10}) {
             if (page && !page->parent())
@@ -39,22 +49,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     FormCreate();
 }
 
-// Decoding the forty pictures is most of the window's creation, so the slots decode side by side
-// on all cores. The threads are joined before the window goes on: none outlives its creation.
-// The bitmaps are then kept in the order the form names the slots, so that of two damaged
-// pictures the first one is reported.
-void TForm1::loadPictures()
+// The bitmaps are kept in the order the form names the slots, so that of two damaged pictures
+// the first one is reported.
+void TForm1::keepPictures()
 {
-    QList<PictureSlot *> inFormOrder;
-    for (int page = 1; page <= quiz::PageCount; ++page)
-        inFormOrder += TabSheet(page)->findChildren<PictureSlot *>(Qt::FindDirectChildrenOnly);
-    {
-        QThreadPool decoders;
-        for (PictureSlot *slot : inFormOrder)
-            decoders.start([slot] { slot->decode(); });
+    for (int page = 1; page <= quiz::PageCount; ++page) {
+        for (PictureSlot *slot : TabSheet(page)->findChildren<PictureSlot *>(Qt::FindDirectChildrenOnly))
+            slot->finishLoading();
     }
-    for (PictureSlot *slot : inFormOrder)
-        slot->finishLoading();
 }
 
 TForm1::~TForm1()

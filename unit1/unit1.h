@@ -40,7 +40,7 @@ private:
     void FormCreate();
     // The handler of a click on any slot 1 … 40.
     void ImageClick(int slot);
-    void loadPictures();
+    void keepPictures();
 
     std::unique_ptr<Ui::TForm1> ui;
     QuizState m_quiz;
