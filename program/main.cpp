@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "iconpixels.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QResource>
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,12 +129,23 @@ private:
     static inline std::vector<Held> m_held;
 };
 
+// The icon's sizes are stored as ready pixels and used where they lie in the program: nothing
+// is decoded or copied to show them.
 QIcon applicationIcon()
 {
     QIcon icon;
     const QDir sizes(QStringLiteral(":/icons"));
-    for (const QString &file : sizes.entryList(QDir::Files))
-        icon.addFile(sizes.filePath(file));
+    for (const QString &file : sizes.entryList(QDir::Files)) {
+        const QResource resource(sizes.filePath(file));
+        const QImage pixels = resource.compressionAlgorithm() == QResource::NoCompression
+            ? iconFromPixels(QByteArrayView(resource.data(), resource.size()))
+            : iconFromPixels(resource.uncompressedData()).copy();
+        if (pixels.isNull()) {
+            qWarning("The icon size %s is damaged; the window shows the other sizes.", qPrintable(file));
+            continue;
+        }
+        icon.addPixmap(QPixmap::fromImage(pixels));
+    }
     return icon;
 }
 
