@@ -3,6 +3,9 @@
 
 #include "label.h"
 
+#include "lookalikefonts.h"
+
+#include <QEvent>
 #include <QPainter>
 
 Label::Label(QWidget *parent) : QLabel(parent) {}
@@ -12,6 +15,13 @@ void Label::setPixelSize(int pixels)
     QFont sized = font();
     sized.setPixelSize(pixels);
     setFont(sized);
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        askForLookAlike(*this);
 }
 
 void Label::paintEvent(QPaintEvent *event)

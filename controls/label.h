@@ -19,5 +19,6 @@ public:
     void setPixelSize(int pixels);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

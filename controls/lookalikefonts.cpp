@@ -5,8 +5,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QResource>
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 
@@ -53,6 +55,13 @@ QString registerFonts(const LookAlike &lookAlike)
     return lookAlikeFamily;
 }
 
+// Each family that stands in for a missing one, by the missing family's name in lower case.
+QHash<QString, QString> &standIns()
+{
+    static QHash<QString, QString> families;
+    return families;
+}
+
 } // namespace
 
 void registerLookAlikeFonts()
@@ -70,7 +79,21 @@ void registerLookAlikeFonts()
         if (installed.contains(family, Qt::CaseInsensitive))
             continue;
         const QString lookAlikeFamily = registerFonts(lookAlike);
-        if (!lookAlikeFamily.isEmpty())
-            QFont::insertSubstitution(family, lookAlikeFamily);
+        if (lookAlikeFamily.isEmpty())
+            continue;
+        // Anything that still asks for the missing family gets the look-alike too.
+        QFont::insertSubstitution(family, lookAlikeFamily);
+        standIns().insert(family.toLower(), lookAlikeFamily);
     }
+}
+
+void askForLookAlike(QWidget &widget)
+{
+    const QString standIn = standIns().value(widget.font().family().toLower());
+    if (standIn.isEmpty())
+        return;
+    QFont lookAlike = widget.font();
+    lookAlike.setFamilies({standIn});
+    lookAlike.setStyleStrategy(QFont::StyleStrategy(lookAlike.styleStrategy() | QFont::NoFontMerging));
+    widget.setFont(lookAlike);
 }

@@ -3,6 +3,8 @@
 
 #include "pagecontrol.h"
 
+#include "lookalikefonts.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -50,6 +52,13 @@ void PageControl::setPixelSize(int pixels)
     QFont sized = font();
     sized.setPixelSize(pixels);
     setFont(sized);
+}
+
+void PageControl::changeEvent(QEvent *event)
+{
+    QTabWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        askForLookAlike(*this);
 }
 
 void PageControl::keyPressEvent(QKeyEvent *event)

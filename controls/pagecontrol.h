@@ -23,5 +23,6 @@ public:
     void setPixelSize(int pixels);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

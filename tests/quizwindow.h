@@ -8,9 +8,30 @@
 #include "pictureslot.h"
 #include "unit1.h"
 
+#include <QFontDatabase>
+#include <QMap>
 #include <QTest>
 
 #include <memory>
+
+// What the program carries for each family the form asks for (fonts/CREDITS.md).
+inline const QMap<QString, QString> LookAlikes{
+    {"Arial", "Liberation Sans"},
+    {"Century Gothic", "TeX Gyre Adventor"},
+    {"Arial Rounded MT Bold", "Nunito"},
+};
+
+inline bool installed(const QString &family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The family a control asks for where the form names `family`: the family itself where it is
+// installed, else the look-alike the program carries for it.
+inline QString askedFamily(const QString &family)
+{
+    return installed(family) ? family : LookAlikes.value(family, family);
+}
 
 // A quiz window for a test, and its controls found by the names the form gives them. A control
 // that is missing stops the test with its name, instead of a crash on a null pointer.

@@ -29,24 +29,12 @@
 
 namespace {
 
-// What the program carries for each family the form asks for (fonts/CREDITS.md).
-const QMap<QString, QString> LookAlikes{
-    {"Arial", "Liberation Sans"},
-    {"Century Gothic", "TeX Gyre Adventor"},
-    {"Arial Rounded MT Bold", "Nunito"},
-};
-
 // Answers to the ten pages, all right: the grade box shows its widest text, "12".
 const QList<int> AllRight{3, 7, 12, 13, 20, 21, 28, 30, 36, 37};
 
 // Largest difference in any colour channel that still counts as the same pixel: room for
 // rounding in antialiased edges, far below what a moved glyph or another font makes.
 constexpr int Tolerance = 16;
-
-bool installed(const QString &family)
-{
-    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
-}
 
 // The live picture in grey, each pixel that differs from the reference in red.
 QImage differencePicture(const QImage &live, const QImage &reference, int *differing)
@@ -116,7 +104,7 @@ private slots:
         QWidget *shown = child<QWidget>(widget);
         if (auto *tabs = qobject_cast<PageControl *>(shown))
             shown = tabs->tabBar();
-        QCOMPARE(shown->font().family(), family);
+        QCOMPARE(shown->font().family(), askedFamily(family));
         const QFontInfo resolved(shown->font());
         if (installed(family)) {
             QCOMPARE(resolved.family(), family);

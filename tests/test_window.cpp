@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(Form1, window.get());
         QCOMPARE(pages()->parentWidget(), window.get());
         QCOMPARE(pages()->geometry(), QRect(16, 8, 509, 384));
-        QCOMPARE(pages()->tabBar()->font().family(), "Arial");
+        QCOMPARE(pages()->tabBar()->font().family(), askedFamily("Arial"));
         QCOMPARE(pages()->tabBar()->font().pixelSize(), 13);
         QVERIFY(pages()->tabBar()->font().bold());
         QCOMPARE(pages()->count(), 10);
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(shown->parentWidget()->objectName(), parent);
         QCOMPARE(shown->geometry(), place);
         QCOMPARE(shown->text(), text);
-        QCOMPARE(shown->font().family(), family);
+        QCOMPARE(shown->font().family(), askedFamily(family));
         QCOMPARE(shown->font().pixelSize(), pixels);
         QVERIFY(!shown->font().bold());
         QCOMPARE(shown->alignment(), alignment);
