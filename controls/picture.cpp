@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -41,6 +42,7 @@ void ignoreMessage(j_common_ptr, int) {}
 // Kept free of C++ objects with destructors, so that the longjmp from libjpeg skips nothing.
 // cinfo belongs to the caller: libjpeg changes it between setjmp and longjmp, and a local of
 // this frame would have no defined value after the jump.
+// Writes over *image where it has the picture's size and format, else replaces it.
 // On failure, returns false with libjpeg's message in errors.message.
 bool decodeInto(const unsigned char *data, unsigned long size, QImage *image,
                 jpeg_decompress_struct &cinfo, ErrorManager &errors)
@@ -65,7 +67,9 @@ bool decodeInto(const unsigned char *data, unsigned long size, QImage *image,
     // Decoding straight into the display's 32-bit layout saves a conversion afterwards.
     cinfo.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
-    *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    if (image->size() != QSize(int(cinfo.output_width), int(cinfo.output_height))
+        || image->format() != QImage::Format_RGB32)
+        *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     if (image->isNull()) {
         std::snprintf(errors.message, sizeof errors.message, "Out of memory for a %u x %u picture",
                       cinfo.output_width, cinfo.output_height);
@@ -103,9 +107,9 @@ private:
 
 } // namespace
 
-QImage decodeJpeg(QByteArrayView jpeg)
+QImage decodeJpeg(QByteArrayView jpeg, QImage into)
 {
-    QImage image;
+    QImage image = std::move(into);
     jpeg_decompress_struct cinfo;
     ErrorManager errors{};
     if (!decodeInto(reinterpret_cast<const unsigned char *>(jpeg.data()),
@@ -114,7 +118,7 @@ QImage decodeJpeg(QByteArrayView jpeg)
     return image;
 }
 
-QImage readPicture(QByteArrayView payload)
+QImage readPicture(QByteArrayView payload, QImage into)
 {
     PayloadReader reader(payload);
     const auto kindLength = static_cast<unsigned char>(reader.take(1, "kind length")[0]);
@@ -129,7 +133,7 @@ QImage readPicture(QByteArrayView payload)
     const QByteArrayView data = reader.take(dataLength, "data");
     if (reader.left() != 0)
         throw PictureError(std::to_string(reader.left()) + " stray bytes after the picture data");
-    return decodeJpeg(data);
+    return decodeJpeg(data, std::move(into));
 }
 
 QByteArray jpegPayload(QByteArrayView jpeg)

@@ -8,19 +8,63 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 #include <QThread>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 namespace {
 thread_local PictureDecoding *currentDecoding = nullptr;
-}
+// Memory comes in pages of this size where the system can give them: one page fault instead of
+// 512 for each such page.
+constexpr std::size_t LargePage = 2 << 20;
+} // namespace
 
-PictureDecoding::PictureDecoding() : m_outer(std::exchange(currentDecoding, this))
+// The bitmaps' memory, freed when the last image using it is gone.
+class PictureDecoding::Block {
+public:
+    explicit Block(std::size_t size)
+        : m_memory(static_cast<uchar *>(::operator new(size, std::align_val_t(LargePage))))
+    {
+#ifdef __linux__
+        // Only whole large pages: a large page over the block's end would be mostly unused.
+        if (size >= LargePage)
+            madvise(m_memory, size / LargePage * LargePage, MADV_HUGEPAGE);
+#endif
+    }
+
+    uchar *at(std::size_t offset) { return m_memory + offset; }
+
+    void use() { m_users.fetch_add(1, std::memory_order_relaxed); }
+
+    static void release(void *block)
+    {
+        auto *self = static_cast<Block *>(block);
+        if (self->m_users.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete self;
+    }
+
+    ~Block() { ::operator delete(m_memory, std::align_val_t(LargePage)); }
+
+private:
+    uchar *m_memory;
+    std::atomic<int> m_users{1};
+};
+
+PictureDecoding::PictureDecoding(int bitmaps, QSize size)
+    : m_outer(std::exchange(currentDecoding, this)), m_regions(std::max(bitmaps, 0)), m_regionSize(size)
 {
+    if (m_regions > 0 && !size.isEmpty())
+        m_block = new Block(std::size_t(m_regions) * size.width() * size.height() * 4);
     // This thread decodes too once it is done with its own work, so one core is left for it.
     const int helpers = std::max(1, QThread::idealThreadCount() - 1);
     m_threads.reserve(helpers);
@@ -35,7 +79,21 @@ PictureDecoding::PictureDecoding() : m_outer(std::exchange(currentDecoding, this
 PictureDecoding::~PictureDecoding()
 {
     finish();
+    if (m_block)
+        Block::release(m_block);
     currentDecoding = m_outer;
+}
+
+// The next unused region of the block as an image, or a null image when all are given out.
+QImage PictureDecoding::nextRegion()
+{
+    if (!m_block || m_regionsGiven == m_regions)
+        return {};
+    const int width = m_regionSize.width();
+    const int height = m_regionSize.height();
+    uchar *pixels = m_block->at(std::size_t(m_regionsGiven++) * width * height * 4);
+    m_block->use();
+    return QImage(pixels, width, height, width * 4, QImage::Format_RGB32, Block::release, m_block);
 }
 
 void PictureDecoding::finish()
@@ -92,14 +150,22 @@ PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent) {}
 void PictureSlot::setPicture(const QString &resource)
 {
     waitForOwnDecode();
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        failLoading(PictureError("No picture data at " + resource.toStdString()));
-    m_payload = file.readAll();
+    // A picture stored uncompressed in the program is read where it lies, not copied.
+    const QResource stored(resource);
+    if (stored.compressionAlgorithm() == QResource::NoCompression && stored.data()) {
+        m_payload = QByteArray::fromRawData(reinterpret_cast<const char *>(stored.data()), stored.size());
+    } else {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly))
+            failLoading(PictureError("No picture data at " + resource.toStdString()));
+        m_payload = file.readAll();
+    }
     m_decodePending = true;
     m_picture = resource;
-    if (PictureDecoding *decoding = PictureDecoding::current())
+    if (PictureDecoding *decoding = PictureDecoding::current()) {
+        m_region = decoding->nextRegion();
         m_decodeStarted = decoding->start(this);
+    }
 }
 
 // A decode on a PictureDecoding's thread owns the slot's picture data until it ends.
@@ -117,7 +183,7 @@ void PictureSlot::decode() noexcept
         return;
     m_decodePending = false;
     try {
-        m_decoded = readPicture(m_payload);
+        m_decoded = readPicture(m_payload, std::exchange(m_region, QImage()));
     } catch (...) {
         m_failure = std::current_exception();
     }
@@ -154,7 +220,7 @@ void PictureSlot::setStretch(bool stretch)
 
 QSize PictureSlot::sizeHint() const
 {
-    return {220, 150};
+    return PictureSize;
 }
 
 void PictureSlot::paintEvent(QPaintEvent *)

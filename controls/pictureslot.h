@@ -21,9 +21,12 @@ class PictureSlot;
 // whatever that thread does next (building the rest of the window, laying out its text).
 // finish() has that thread decode what is still waiting too, then waits for the decodes under
 // way; no thread outlives it. The slots then keep their bitmaps with finishLoading().
+//
+// Given a number of bitmaps and their size, it keeps that many bitmaps in one block of memory,
+// each slot's its own region of it, which the slot's picture is decoded straight into.
 class PictureDecoding {
 public:
-    PictureDecoding();
+    explicit PictureDecoding(int bitmaps = 0, QSize size = {});
     // Finishes, if finish() has not run.
     ~PictureDecoding();
 
@@ -39,8 +42,14 @@ private:
     bool start(PictureSlot *slot);
     void decodeWaiting();
     PictureSlot *nextWaiting();
+    QImage nextRegion();
 
     PictureDecoding *m_outer;
+    class Block;
+    Block *m_block = nullptr;
+    int m_regions = 0;
+    int m_regionsGiven = 0;
+    QSize m_regionSize;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<PictureSlot *> m_waiting;
@@ -60,6 +69,9 @@ class PictureSlot : public QWidget {
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
 
 public:
+    // The size of the slot and of the pictures made for it.
+    static constexpr QSize PictureSize{220, 150};
+
     explicit PictureSlot(QWidget *parent = nullptr);
 
     QString picture() const { return m_picture; }
@@ -93,6 +105,7 @@ private:
 
     QString m_picture;
     QByteArray m_payload;
+    QImage m_region;
     bool m_decodePending = false;
     // Set by the thread that set the picture while a PictureDecoding's thread may be decoding it.
     bool m_decodeStarted = false;

@@ -3,6 +3,7 @@
 
 // Reading stored pictures, decoding them, and the picture files the quiz carries.
 
+#include "iconpixels.h"
 #include "picture.h"
 
 #include <QFile>
@@ -11,7 +12,9 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <vector>
 
 namespace {
 
@@ -179,6 +182,70 @@ private slots:
         } catch (const PictureError &error) {
             QVERIFY2(QString::fromUtf8(error.what()).contains(reason), error.what());
         }
+    }
+
+    // A picture is decoded straight into memory it is given, where that has the picture's size;
+    // anything else is left alone and the picture gets memory of its own.
+    void decodesIntoGivenMemory_data()
+    {
+        QTest::addColumn<QSize>("given");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("the picture's size") << QSize(220, 150) << true;
+        QTest::newRow("one row short") << QSize(220, 149) << false;
+        QTest::newRow("rows and columns swapped") << QSize(150, 220) << false;
+    }
+
+    void decodesIntoGivenMemory()
+    {
+        QFETCH(QSize, given);
+        QFETCH(bool, used);
+        std::vector<uchar> memory(std::size_t(given.width()) * given.height() * 4, 0xAB);
+        QImage into(memory.data(), given.width(), given.height(), given.width() * 4, QImage::Format_RGB32);
+        const QByteArray payload = jpegPayload(pictureFile("cow"));
+        const QImage decoded = readPicture(payload, std::move(into));
+        QCOMPARE(decoded, readPicture(payload));
+        QCOMPARE(decoded.constBits() == memory.data(), used);
+        if (!used)
+            QVERIFY(std::all_of(memory.begin(), memory.end(), [](uchar byte) { return byte == 0xAB; }));
+    }
+
+    // The icon's stored pixels give back the very picture they were made from, translucent
+    // edges included; a damaged file gives no picture instead of a wrong one.
+    void iconPixelsRoundTrip()
+    {
+        QImage icon(24, 16, QImage::Format_ARGB32);
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x)
+                icon.setPixel(x, y, qRgba(x * 10, y * 15, 200 - x * 5, (x * 11 + y * 7) % 256));
+        }
+        const QByteArray stored = iconPixels(icon);
+        QCOMPARE(stored.size(), 8 + 24 * 16 * 4);
+        QCOMPARE(iconFromPixels(stored), icon.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        // At an odd address the pixels are copied rather than read in place.
+        const QByteArray shifted = ' ' + stored;
+        QCOMPARE(iconFromPixels(QByteArrayView(shifted).sliced(1)), iconFromPixels(stored));
+    }
+
+    void damagedIconPixels_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray good = iconPixels(QImage(16, 16, QImage::Format_ARGB32_Premultiplied));
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << good.first(8);
+        QTest::newRow("one byte short") << good.chopped(1);
+        QTest::newRow("one byte over") << good + 'x';
+        QByteArray noWidth = good;
+        noWidth.replace(0, 4, QByteArray(4, '\0'));
+        QTest::newRow("no width") << noWidth;
+        QByteArray huge = good;
+        huge.replace(0, 8, QByteArray(8, '\xFF'));
+        QTest::newRow("huge size") << huge;
+    }
+
+    void damagedIconPixels()
+    {
+        QFETCH(QByteArray, stored);
+        QVERIFY(iconFromPixels(stored).isNull());
     }
 
     // Compressed data that ends early is a warning, not an error: the top decodes as usual.

@@ -3,6 +3,7 @@
 
 // The quiz window, built for real and driven like a pupil would, without a display.
 
+#include "picture.h"
 #include "quizwindow.h"
 
 #include <QApplication>
@@ -392,6 +393,23 @@ private slots:
         } catch (const std::runtime_error &failure) {
             QVERIFY2(!error.isEmpty() && QString::fromUtf8(failure.what()).startsWith(error), failure.what());
         }
+    }
+
+    // A slot given another picture while its first one may still be decoding shows the second,
+    // also once the decoding's memory for bitmaps is used up.
+    void pictureSetAgainWhileDecoding()
+    {
+        PictureSlot shown;
+        shown.setObjectName("Image7");
+        {
+            PictureDecoding decoding(1, PictureSlot::PictureSize);
+            shown.setPicture(":/pictures/pan.picture");
+            shown.setPicture(":/pictures/cat.picture");
+        }
+        shown.finishLoading();
+        QFile cat(":/pictures/cat.picture");
+        QVERIFY(cat.open(QIODevice::ReadOnly));
+        QCOMPARE(shown.bitmap().toImage(), readPicture(cat.readAll()));
     }
 
     void formPointerFollowsTheWindow()

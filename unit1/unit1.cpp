@@ -22,7 +22,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
             // decoding as soon as the form gives it its picture, so the decoding runs on the
             // other cores while this thread builds the rest of the window; then this thread
             // decodes what is left beside them. The scope ends with the last decode.
-            PictureDecoding decoding;
+            PictureDecoding decoding(quiz::SlotCount, PictureSlot::PictureSize);
             ui->setupUi(this);
             for (int slot = 1; slot <= quiz::SlotCount; ++slot)
                 connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
