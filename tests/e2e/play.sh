@@ -11,9 +11,12 @@ start_x
 start_program "$program"
 find_window
 
-# The title bar, the task bar and Alt+Tab show the application icon in every size we ship
-# (unless told how much to read, xprop reads a property this long only in part).
-shipped=$(find "$(dirname "$0")/../../desktop/icons" -name '*.png' -printf '%f\n' | sed -n 's/^\([0-9]*\)\.png$/\1x\1/p' | sort -n | xargs)
+# The title bar, the task bar and Alt+Tab show the application icon in every size we ship up to
+# 128 px, which covers a window switcher on a doubled screen; larger sizes are for icon views,
+# which read the installed icons (unless told how much to read, xprop reads a property this long
+# only in part).
+shipped=$(find "$(dirname "$0")/../../desktop/icons" -name '*.png' -printf '%f\n' | sed -n 's/^\([0-9]*\)\.png$/\1/p' \
+    | sort -n | awk '$1 <= 128 { print $1 "x" $1 }' | xargs)
 shown=$(xprop -len 4000000 -id "$window" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | xargs)
 [ "$shown" = "$shipped" ] || fail "the window's icon has the sizes \"$shown\", not \"$shipped\""
 
