@@ -4,6 +4,7 @@
 // The quiz window, built for real and driven like a pupil would, without a display.
 
 #include "picture.h"
+#include "picturedecoding.h"
 #include "quizwindow.h"
 
 #include <QApplication>

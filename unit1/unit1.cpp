@@ -4,7 +4,7 @@
 #include "unit1.h"
 
 #include "lookalikefonts.h"
-#include "pictureslot.h"
+#include "picturedecoding.h"
 #include "ui_unit1.h"
 
 #include <QScreen>
