@@ -30,7 +30,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
             forbidResizingByBorder(*this);
             // The tab row is the only control that takes the keyboard; give it the focus from the start.
             ui->PageControl1->setFocus();
-            decoding.finish();
         }
         keepPictures();
     } catch (...) {
