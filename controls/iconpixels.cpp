@@ -30,7 +30,7 @@ QByteArray iconPixels(const QImage &image)
     return stored;
 }
 
-QImage iconFromPixels(QByteArrayView stored)
+QImage iconFromPixels(const QByteArray &stored)
 {
     if (stored.size() < HeaderSize)
         return {};
@@ -44,7 +44,9 @@ QImage iconFromPixels(QByteArrayView stored)
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         // QImage reads its pixels in place only from a 4-byte aligned address.
         if (reinterpret_cast<std::uintptr_t>(pixels) % 4 == 0)
-            return QImage(pixels, int(width), int(height), int(width) * 4, QImage::Format_ARGB32_Premultiplied);
+            return QImage(
+                pixels, int(width), int(height), int(width) * 4, QImage::Format_ARGB32_Premultiplied,
+                [](void *kept) { delete static_cast<QByteArray *>(kept); }, new QByteArray(stored));
         QImage aligned(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
         if (!aligned.isNull())
             std::memcpy(aligned.bits(), pixels, std::size_t(width) * height * 4);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QImage>
 
 // An icon size stored as the very pixels a window icon is made of, so that the program shows
@@ -16,6 +15,5 @@
 QByteArray iconPixels(const QImage &image);
 
 // The icon size in `stored`, without a copy where the machine's byte order allows: the image
-// then refers to `stored`, which must outlive it (a resource does). A null image when `stored`
-// is not in that form.
-QImage iconFromPixels(QByteArrayView stored);
+// then shares `stored`'s bytes and keeps them. A null image when `stored` is not in that form.
+QImage iconFromPixels(const QByteArray &stored);

@@ -3,10 +3,11 @@
 
 #include "lookalikefonts.h"
 
+#include "resourcedata.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
-#include <QResource>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,24 +26,14 @@ const LookAlike LookAlikes[] = {
     {"Arial Rounded MT Bold", {":/fonts/Nunito_800ExtraBold.ttf"}},
 };
 
-QByteArray resourceData(const QString &path)
-{
-    const QResource resource(path);
-    if (!resource.isValid())
-        return {};
-    // The fonts are stored uncompressed, so FreeType reads them where they lie in the program's
-    // image: nothing is unpacked or copied at start-up, and only the pages it reads are loaded.
-    if (resource.compressionAlgorithm() == QResource::NoCompression)
-        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
-    return resource.uncompressedData();
-}
-
 // Registers the look-alike's files and returns its family name, or an empty string when none
 // of them could be loaded.
 QString registerFonts(const LookAlike &lookAlike)
 {
     QString lookAlikeFamily;
     for (const QString &path : lookAlike.fonts) {
+        // The fonts are stored uncompressed, so FreeType reads them where they lie in the
+        // program: nothing is unpacked or copied at start-up.
         const int id = QFontDatabase::addApplicationFontFromData(resourceData(path));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {

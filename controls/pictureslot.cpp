@@ -5,11 +5,11 @@
 
 #include "picture.h"
 #include "picturedecoding.h"
+#include "resourcedata.h"
 
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QResource>
 
 #include <stdexcept>
 #include <utility>
@@ -20,10 +20,8 @@ void PictureSlot::setPicture(const QString &resource)
 {
     waitForOwnDecode();
     // A picture stored uncompressed in the program is read where it lies, not copied.
-    const QResource stored(resource);
-    if (stored.compressionAlgorithm() == QResource::NoCompression && stored.data()) {
-        m_payload = QByteArray::fromRawData(reinterpret_cast<const char *>(stored.data()), stored.size());
-    } else {
+    m_payload = resourceData(resource);
+    if (m_payload.isNull()) {
         QFile file(resource);
         if (!file.open(QIODevice::ReadOnly))
             failLoading(PictureError("No picture data at " + resource.toStdString()));

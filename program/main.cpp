@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "iconpixels.h"
+#include "resourcedata.h"
 #include "unit1.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QResource>
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,10 +136,7 @@ QIcon applicationIcon()
     QIcon icon;
     const QDir sizes(QStringLiteral(":/icons"));
     for (const QString &file : sizes.entryList(QDir::Files)) {
-        const QResource resource(sizes.filePath(file));
-        const QImage pixels = resource.compressionAlgorithm() == QResource::NoCompression
-            ? iconFromPixels(QByteArrayView(resource.data(), resource.size()))
-            : iconFromPixels(resource.uncompressedData()).copy();
+        const QImage pixels = iconFromPixels(resourceData(sizes.filePath(file)));
         if (pixels.isNull()) {
             qWarning("The icon size %s is damaged; the window shows the other sizes.", qPrintable(file));
             continue;

@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(iconFromPixels(stored), icon.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         // At an odd address the pixels are copied rather than read in place.
         const QByteArray shifted = ' ' + stored;
-        QCOMPARE(iconFromPixels(QByteArrayView(shifted).sliced(1)), iconFromPixels(stored));
+        QCOMPARE(iconFromPixels(QByteArray::fromRawData(shifted.constData() + 1, stored.size())),
+                 iconFromPixels(stored));
     }
 
     void damagedIconPixels_data()
