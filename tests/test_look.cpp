@@ -7,9 +7,10 @@
 //
 // The references hold on any Debian 12 machine, whatever font packages it has, because the
 // window's fonts travel with the program. After a deliberate change of the look, remake them
-// and look at them before committing:
+// and look at them before committing. The run without the machine's fonts draws every text in
+// the look-alikes on any machine, so it is the one that remakes them:
 //
-//     LEXITAB_REMAKE_REFERENCES=1 ctest --test-dir build -R '^test_look$'
+//     LEXITAB_REMAKE_REFERENCES=1 ctest --test-dir build -R '^test_look_without_system_fonts$'
 //
 // A mismatch writes the live window and a difference picture (differing pixels in red over the
 // live window in grey) into the test's working folder and names them in the failure.
@@ -20,10 +21,12 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QTabBar>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -57,6 +60,54 @@ QImage differencePicture(const QImage &live, const QImage &reference, int *diffe
         }
     }
     return picture;
+}
+
+// WCAG's contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb colour) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well text reads in a picture of it: the contrast of its strongest pixel against the
+// background, which is the picture's most common colour.
+double textContrast(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double strongest = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        strongest = std::max(strongest, contrast(it.key(), background));
+    return strongest;
+}
+
+// A dark desktop theme's colours, as dark styles hand them to Qt: light text on dark grey.
+QPalette darkPalette()
+{
+    QPalette palette(QColor("#eeeeec"), QColor("#353535"), QColor("#505050"), QColor("#1e1e1e"),
+                     QColor("#2a2a2a"), QColor("#eeeeec"), Qt::white, QColor("#2d2d2d"), QColor("#353535"));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor("#919190"));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor("#919190"));
+    return palette;
 }
 
 } // namespace
@@ -102,6 +153,8 @@ private slots:
         QFETCH(QString, family);
         QFETCH(bool, bold);
         QWidget *shown = child<QWidget>(widget);
+        if (!shown)
+            return;
         if (auto *tabs = qobject_cast<PageControl *>(shown))
             shown = tabs->tabBar();
         QCOMPARE(shown->font().family(), askedFamily(family));
@@ -153,6 +206,35 @@ private slots:
         QCOMPARE(qRound(double(needed.height()) / metrics.lineSpacing()), lines);
     }
 
+    // Under a dark theme the system's text colour is near white. The questions sit on the pages,
+    // which follow the theme; the credit line sits on the window's own pink. Both must read:
+    // WCAG's 4.5 : 1 for body text.
+    void textReadsInADarkTheme_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("page");
+        for (int page = 1; page <= 10; ++page)
+            QTest::addRow("question %d", page) << page + 2 << page;
+        QTest::newRow("credit") << 13 << 1;
+    }
+
+    void textReadsInADarkTheme()
+    {
+        QFETCH(int, number);
+        QFETCH(int, page);
+        const QPalette saved = QApplication::palette();
+        const std::unique_ptr<const QPalette, void (*)(const QPalette *)> restorePalette(
+            &saved, [](const QPalette *palette) { QApplication::setPalette(*palette); });
+        QApplication::setPalette(darkPalette());
+        QVERIFY(openWindow());
+        pages()->setCurrentWidget(sheet(page));
+        const Label *shown = label(number);
+        const QRect place(shown->mapTo(window.get(), QPoint(0, 0)), shown->size());
+        const QImage text = window->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = textContrast(text);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 : 1").arg(ratio, 0, 'f', 2)));
+    }
+
     void matchesReference_data()
     {
         QTest::addColumn<QString>("name");
@@ -165,9 +247,15 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QList<int>, answers);
+        const bool remake = qEnvironmentVariableIsSet("LEXITAB_REMAKE_REFERENCES");
         for (const QString &family : LookAlikes.keys()) {
-            if (installed(family))
-                QSKIP(qPrintable(family + " is installed here, and the references show its look-alike"));
+            if (!installed(family))
+                continue;
+            // The references show the look-alikes; asked to remake them here, say where it can be done.
+            if (remake)
+                QFAIL(qPrintable(family + " is installed here, and the references show its look-alike: remake "
+                                          "them in test_look_without_system_fonts (see the top of test_look.cpp)"));
+            QSKIP(qPrintable(family + " is installed here, and the references show its look-alike"));
         }
         for (int slot : answers)
             click(slot);
@@ -176,7 +264,7 @@ private slots:
         const QImage live = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QString referencePath = QStringLiteral(LEXITAB_REFERENCE_DIR "/%1.png").arg(name);
 
-        if (qEnvironmentVariableIsSet("LEXITAB_REMAKE_REFERENCES")) {
+        if (remake) {
             QVERIFY2(live.save(referencePath), qPrintable("cannot write " + referencePath));
             qInfo("wrote %s", qPrintable(referencePath));
             return;

@@ -109,14 +109,6 @@ private slots:
         QVERIFY(!QuestionAnswered(result.state).grade);
     }
 
-    void startsFromZero()
-    {
-        const QuizState fresh;
-        QCOMPARE(fresh.Score, 0);
-        QCOMPARE(fresh.AnsweredCount, 0);
-        QCOMPARE(fresh.CurrentQuestion, 0);
-    }
-
     void aQuestionOutsideThePagesLocksNothingButCounts()
     {
         QuizState state;

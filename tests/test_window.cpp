@@ -134,7 +134,9 @@ private slots:
         QTest::addColumn<int>("pixels");
         QTest::addColumn<Qt::Alignment>("alignment");
         QTest::addColumn<QColor>("background"); // invalid: transparent
-        QTest::addColumn<QColor>("textColour"); // invalid: the system's window-text colour
+        // Invalid: the system's window-text colour. Text on the window's own pink has a fixed
+        // colour that reads on it in any theme.
+        QTest::addColumn<QColor>("textColour");
         const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
         for (int page = 1; page <= 10; ++page) {
             QTest::addRow("Label%d", page + 2)
@@ -150,7 +152,7 @@ private slots:
                                 << QColor(Qt::white);
         QTest::newRow("Label13") << 13 << "TForm1" << QRect(400, 401, 113, 39)
                                  << "The Lexitab team, 2026" << "Arial" << 13
-                                 << (Qt::AlignLeft | Qt::AlignTop) << QColor() << QColor();
+                                 << (Qt::AlignLeft | Qt::AlignTop) << QColor() << QColor(Qt::black);
     }
 
     void labels()
@@ -319,28 +321,42 @@ private slots:
     void lockedPageLook()
     {
         QFETCH(QString, style);
+        // Put back for the tests after this one, also when this one fails.
+        const std::unique_ptr<QObject, void (*)(QObject *)> restoreStyle(
+            qApp, [](QObject *) { QApplication::setStyle("Fusion"); });
         QApplication::setStyle(style);
-        window = std::make_unique<TForm1>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(openWindow());
         const QImage pictureBefore = slot(3)->grab().toImage();
         click(3);
         QCOMPARE(slot(3)->grab().toImage(), pictureBefore);
         QCOMPARE(pictureBefore.convertToFormat(QImage::Format_RGB32), slot(3)->bitmap().toImage());
 
+        // The light copy of the text lies 1 px right of and below the dark one: of all small
+        // shifts, that one lays the most light pixels onto dark ones.
         const QPalette palette = label(3)->palette();
-        const QColor light = palette.color(QPalette::Disabled, QPalette::Light);
-        const QColor dark = palette.color(QPalette::Disabled, QPalette::Dark);
-        const QImage question = label(3)->grab().toImage();
-        bool sawLight = false, sawDark = false;
-        for (int y = 0; y < question.height(); ++y) {
-            for (int x = 0; x < question.width(); ++x) {
-                sawLight |= question.pixelColor(x, y) == light;
-                sawDark |= question.pixelColor(x, y) == dark;
+        const QRgb light = palette.color(QPalette::Disabled, QPalette::Light).rgb();
+        const QRgb dark = palette.color(QPalette::Disabled, QPalette::Dark).rgb();
+        QVERIFY2(light != dark, qPrintable(style));
+        const QImage question = label(3)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QPoint bestShift;
+        int bestOverlap = 0;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                int overlap = 0;
+                for (int y = 0; y < question.height(); ++y) {
+                    for (int x = 0; x < question.width(); ++x) {
+                        overlap += question.pixel(x, y) == light && question.valid(x - dx, y - dy)
+                                   && question.pixel(x - dx, y - dy) == dark;
+                    }
+                }
+                if (overlap > bestOverlap) {
+                    bestOverlap = overlap;
+                    bestShift = QPoint(dx, dy);
+                }
             }
         }
-        QVERIFY2(sawLight && sawDark, qPrintable(style));
-        QApplication::setStyle("Fusion");
+        QVERIFY2(bestOverlap > 0, qPrintable(style + ": no light text beside the dark text"));
+        QCOMPARE(bestShift, QPoint(1, 1));
     }
 
     void slotsShowTheirBitmapsUnchanged()
