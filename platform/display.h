@@ -1,0 +1,35 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+// The application object on this system's display. The quiz takes nothing from its command line,
+// so Qt sees only the program's name and the platform chosen for it. When no display can be
+// opened, one line on stderr, after the program's name, says why, and the result is null.
+std::unique_ptr<QApplication> openDisplay(const char *program);
+
+// What differs between platform families, one file each: display_linux.cpp (X11, XWayland and
+// Wayland), display_windows.cpp.
+namespace display {
+
+// Why there is no display to try at all; empty when there may be one.
+std::string unavailable();
+
+// The Qt platform to ask for, or null to leave the choice to Qt and to QT_QPA_PLATFORM.
+const char *platformToChoose();
+
+// Qt's name of the platform it starts when nobody chooses one.
+const char *defaultPlatform();
+
+// The cause of a failed opening of `platform` (chosen by the program, or else by the user or by
+// Qt) in one line, from what Qt said while it tried. Shared causes (a plugin that cannot be loaded,
+// a QT_QPA_PLATFORM that names no platform) are found before this is asked.
+std::string failure(const std::string &platform, bool chosen, const QStringList &qtMessages);
+
+} // namespace display
