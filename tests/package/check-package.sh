@@ -5,7 +5,10 @@
 # no warning but those we keep, the package holds what a desktop needs and depends on the
 # platform plugin, its program is built for the package's architecture, and the whole project
 # passes reuse lint. With --arch, the same for a package cross-built for that architecture
-# (reuse lint is left to the native run: the project's files are the same).
+# (reuse lint is left to the native run: the project's files are the same). The cross build adds
+# that architecture to the machine's and installs libraries for it, so it runs only with
+# LEXITAB_CROSS_TESTS=yes (tools/build-and-test sets it where that is allowed) and is skipped
+# (exit 77) otherwise.
 # Usage: check-package.sh [--arch <Debian architecture>] <output folder>   (an absolute path; the
 # build empties it first)
 set -eu
@@ -15,6 +18,10 @@ if [ "$1" = "--arch" ]; then
     arch=$2
     cross="--arch $2"
     shift 2
+fi
+if [ -n "$cross" ] && [ "${LEXITAB_CROSS_TESTS:-}" != yes ]; then
+    echo "check-package.sh: skipped: the $arch build would add $arch to this machine's package architectures; LEXITAB_CROSS_TESTS=yes allows it, .ci/run runs it on a fresh Debian root"
+    exit 77
 fi
 out=$1
 cd "$(dirname "$0")/../.."
