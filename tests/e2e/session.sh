@@ -29,12 +29,15 @@ stop_session() {
 }
 trap stop_session EXIT
 
-# Starts Xvfb on a free display.
+# Starts Xvfb on a free display. A test may ask for another desktop before: x_screen, the X screen
+# as WxHxD (default 1280x1024x24), and x_monitors, the monitors it is split into, "WxH+X+Y" each
+# (default: one monitor, the whole screen).
 start_x_server() {
     mkfifo "$work/displayfd"
     # -noreset: by default the server resets when its last client leaves, refusing connections
     # for a moment, which the probe below would cause.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/displayfd" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${x_screen:-1280x1024x24}" -nolisten tcp -noreset 3>"$work/displayfd" \
+        2>"$work/xvfb.log" &
     xvfb_pid=$!
     started_pids="$started_pids $xvfb_pid"
     read -r number <"$work/displayfd" || fail "Xvfb did not start"
@@ -43,10 +46,30 @@ start_x_server() {
     # answers will do.
     for _ in $(seq 100); do
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
-        xprop -root >/dev/null 2>&1 && return 0
+        xprop -root >/dev/null 2>&1 && { split_into_monitors; return 0; }
         sleep 0.05
     done
     fail "Xvfb does not answer on $DISPLAY"
+}
+
+# Xvfb cannot place several screens side by side (under Xinerama they all start at 0,0), so
+# monitors are RandR monitors on one screen, as Qt and the window managers see a desktop of
+# several outputs. The first takes the screen's output, which ends the monitor RandR made for
+# it, and is the primary one.
+split_into_monitors() {
+    [ -n "${x_monitors:-}" ] || return 0
+    command -v xrandr >/dev/null || fail "xrandr is needed to split the screen into monitors (Debian: x11-xserver-utils)"
+    output=$(xrandr | awk '$2 == "connected" { print $1; exit }')
+    monitor_number=0
+    for monitor in $x_monitors; do
+        [[ $monitor =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] || fail "monitor \"$monitor\" is not WxH+X+Y"
+        read -r mw mh mx my < <(echo "$monitor" | tr 'x+' '  ')
+        # xrandr wants each monitor's size in millimetres too: that of 96 dpi.
+        xrandr --setmonitor "e2e-$monitor_number" "$mw/$((mw * 254 / 960))x$mh/$((mh * 254 / 960))+$mx+$my" \
+            "$([ "$monitor_number" = 0 ] && echo "$output" || echo none)" >/dev/null \
+            || fail "cannot make the monitor $monitor"
+        monitor_number=$((monitor_number + 1))
+    done
 }
 
 # The window manager the tests run under: openbox unless LEXITAB_E2E_WM names another of those
