@@ -19,19 +19,14 @@
 // drawing. Events are stamped with CLOCK_MONOTONIC as they arrive; the start is stamped by the
 // child right before execvp, so fork costs are not counted. The error is the event delivery
 // time: well under a millisecond on an idle machine with a local Xvfb.
-//
-// The DAMAGE requests are written by hand (two requests, one event) because only the core
-// xcb headers are installed; the opcodes come from the protocol's damagewire.h.
 
-#include <X11/extensions/damagewire.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -49,47 +44,6 @@
 #include <vector>
 
 namespace {
-
-xcb_extension_t damageExtension = {"DAMAGE", 0};
-
-struct DamageQueryVersionRequest {
-    uint8_t majorOpcode, minorOpcode;
-    uint16_t length;
-    uint32_t clientMajor, clientMinor;
-};
-
-struct DamageQueryVersionReply {
-    uint8_t responseType, pad0;
-    uint16_t sequence;
-    uint32_t length;
-    uint32_t majorVersion, minorVersion;
-    uint8_t pad1[16];
-};
-
-struct DamageCreateRequest {
-    uint8_t majorOpcode, minorOpcode;
-    uint16_t length;
-    uint32_t damage, drawable;
-    uint8_t level, pad[3];
-};
-
-struct DamageNotifyEvent {
-    uint8_t responseType, level;
-    uint16_t sequence;
-    uint32_t drawable, damage, timestamp;
-    xcb_rectangle_t area, geometry;
-};
-static_assert(sizeof(DamageNotifyEvent) == 32);
-
-template<typename Request>
-unsigned sendDamageRequest(xcb_connection_t *connection, uint8_t opcode, bool isVoid, Request &request)
-{
-    iovec parts[4] = {};
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof request;
-    const xcb_protocol_request_t header = {2, &damageExtension, opcode, uint8_t(isVoid)};
-    return xcb_send_request(connection, isVoid ? XCB_REQUEST_CHECKED : 0, parts + 2, &header);
-}
 
 double nowMs()
 {
@@ -240,12 +194,12 @@ int main(int argc, char *argv[])
         xcb_screen_next(&screens);
     const xcb_window_t root = screens.data->root;
 
-    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection, &damageExtension);
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection, &xcb_damage_id);
     if (!damage || !damage->present)
         fail("the X server has no DAMAGE extension");
-    DamageQueryVersionRequest query = {0, 0, 0, 1, 1};
-    auto *version = static_cast<DamageQueryVersionReply *>(
-        xcb_wait_for_reply(connection, sendDamageRequest(connection, X_DamageQueryVersion, false, query), nullptr));
+    // The server serves DAMAGE requests only to a client that has said which version it speaks.
+    auto *version = xcb_damage_query_version_reply(
+        connection, xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
     if (!version)
         fail("DAMAGE version query failed");
     std::free(version);
@@ -256,13 +210,13 @@ int main(int argc, char *argv[])
         std::free(error);
         fail("cannot watch the root window's children");
     }
-    DamageCreateRequest create = {0, 0, 0, xcb_generate_id(connection), root, XDamageReportRawRectangles, {}};
-    if (xcb_generic_error_t *error =
-            xcb_request_check(connection, {sendDamageRequest(connection, X_DamageCreate, true, create)})) {
+    if (xcb_generic_error_t *error = xcb_request_check(
+            connection, xcb_damage_create_checked(connection, xcb_generate_id(connection), root,
+                                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
         std::free(error);
         fail("cannot create a DAMAGE object on the root window");
     }
-    const uint8_t damageNotify = damage->first_event + XDamageNotify;
+    const uint8_t damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
 
     // The child stamps the time into shared memory at the last moment before exec.
     auto *execAt = static_cast<double *>(
@@ -334,7 +288,7 @@ int main(int argc, char *argv[])
                                  windowGeometry.width, windowGeometry.height, windowGeometry.x, windowGeometry.y);
             }
         } else if (type == damageNotify) {
-            auto *damaged = reinterpret_cast<DamageNotifyEvent *>(event);
+            auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
             // The DAMAGE object reports the whole screen once when it is made; only drawing
             // after the map counts.
             if (verbose && window != XCB_WINDOW_NONE)

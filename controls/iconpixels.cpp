@@ -14,22 +14,6 @@ constexpr qsizetype HeaderSize = 8;
 constexpr quint32 MaxSide = 1024;
 } // namespace
 
-QByteArray iconPixels(const QImage &image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QByteArray stored(HeaderSize + qsizetype(pixels.width()) * pixels.height() * 4, Qt::Uninitialized);
-    auto *out = reinterpret_cast<uchar *>(stored.data());
-    qToLittleEndian<quint32>(quint32(pixels.width()), out);
-    qToLittleEndian<quint32>(quint32(pixels.height()), out + 4);
-    out += HeaderSize;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x, out += 4)
-            qToLittleEndian<quint32>(row[x], out);
-    }
-    return stored;
-}
-
 QImage iconFromPixels(const QByteArray &stored)
 {
     if (stored.size() < HeaderSize)

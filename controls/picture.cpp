@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "picture.h"
+#include "picturepayload.h"
 
 #include <QtEndian>
 
@@ -17,8 +18,6 @@ namespace {
 // The largest picture we agree to decode. Far larger than anything the window can show, yet
 // small enough that a damaged size field cannot make us ask for gigabytes.
 constexpr int MaxSide = 4096;
-
-constexpr char JpegKind[] = "TJpegImage";
 
 // libjpeg reports errors by calling error_exit, which must not return. We jump back to the
 // decoding function and turn the message into an exception there, outside libjpeg's C frames.
@@ -123,8 +122,7 @@ QImage readPicture(QByteArrayView payload, QImage into)
     PayloadReader reader(payload);
     const auto kindLength = static_cast<unsigned char>(reader.take(1, "kind length")[0]);
     const QByteArrayView kind = reader.take(kindLength, "kind name");
-    // The kind name selects the picture class; JPEG is the only one the quiz carries.
-    if (kind != QByteArrayView(JpegKind))
+    if (kind != QByteArrayView(JpegKind.data(), qsizetype(JpegKind.size())))
         throw PictureError("Unknown picture kind \"" + kind.toByteArray().toStdString() + '"');
     const quint32 dataLength = qFromLittleEndian<quint32>(reader.take(4, "data length").data());
     if (dataLength > quint64(reader.left()))
@@ -138,12 +136,10 @@ QImage readPicture(QByteArrayView payload, QImage into)
 
 QByteArray jpegPayload(QByteArrayView jpeg)
 {
+    const auto head = jpegPayloadHead(quint32(jpeg.size()));
     QByteArray payload;
-    payload.append(char(sizeof JpegKind - 1));
-    payload.append(JpegKind);
-    char length[4];
-    qToLittleEndian<quint32>(quint32(jpeg.size()), length);
-    payload.append(length, 4);
+    payload.reserve(qsizetype(head.size()) + jpeg.size());
+    payload.append(head.data(), qsizetype(head.size()));
     payload.append(jpeg);
     return payload;
 }

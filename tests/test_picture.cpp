@@ -6,7 +6,9 @@
 #include "iconpixels.h"
 #include "picture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QtEndian>
 
@@ -32,6 +34,24 @@ QByteArray readFile(const QString &path)
 QByteArray pictureFile(const QString &subject)
 {
     return readFile(QStringLiteral(LEXITAB_PICTURES_DIR "/%1.jpg").arg(subject));
+}
+
+// An icon size in the stored form iconFromPixels() reads, written with Qt's own premultiplying
+// (tools/make-icons writes the committed ones without Qt).
+QByteArray iconPixels(const QImage &image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray stored(8 + qsizetype(pixels.width()) * pixels.height() * 4, Qt::Uninitialized);
+    auto *out = reinterpret_cast<uchar *>(stored.data());
+    qToLittleEndian<quint32>(quint32(pixels.width()), out);
+    qToLittleEndian<quint32>(quint32(pixels.height()), out + 4);
+    out += 8;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x, out += 4)
+            qToLittleEndian<quint32>(row[x], out);
+    }
+    return stored;
 }
 
 QByteArray withLength(QByteArray payloadHead, quint32 length)
@@ -121,7 +141,10 @@ private slots:
     void storedPicturesDecodeLikeQtsReader()
     {
         QFETCH(QString, subject);
-        const QImage decoded = readPicture(readFile(":/pictures/" + subject + ".picture"));
+        const QByteArray stored = readFile(":/pictures/" + subject + ".picture");
+        // The build's tool and the program write the stored form alike.
+        QCOMPARE(stored, jpegPayload(pictureFile(subject)));
+        const QImage decoded = readPicture(stored);
         QCOMPARE(decoded.size(), QSize(220, 150));
         QCOMPARE(decoded.format(), QImage::Format_RGB32);
         const QImage reference = QImage::fromData(pictureFile(subject), "JPG").convertToFormat(QImage::Format_RGB32);
@@ -247,6 +270,35 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         QVERIFY(iconFromPixels(stored).isNull());
+    }
+
+    // The window icon's sizes are committed as pixels that tools/make-icons makes from the PNGs
+    // beside them, without Qt: stale pixels after a change of the PNGs, or pixels in another
+    // order or not premultiplied, differ from what Qt makes of the PNG.
+    void committedIconPixelsMatchTheirPng()
+    {
+        const QDir icons(QStringLiteral(LEXITAB_PICTURES_DIR "/../desktop/icons"));
+        const QStringList files = icons.entryList({"*.pixels"});
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files) {
+            const QImage stored = iconFromPixels(readFile(icons.filePath(file)));
+            const QString png = icons.filePath(QFileInfo(file).completeBaseName() + ".png");
+            const QImage expected = QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(!expected.isNull(), qPrintable(png));
+            QCOMPARE(stored.size(), expected.size());
+            for (int y = 0; y < expected.height(); ++y) {
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb made = stored.pixel(x, y), want = expected.pixel(x, y);
+                    // Premultiplying may round either way.
+                    const bool near = qAbs(qRed(made) - qRed(want)) <= 1 && qAbs(qGreen(made) - qGreen(want)) <= 1
+                        && qAbs(qBlue(made) - qBlue(want)) <= 1 && qAlpha(made) == qAlpha(want);
+                    if (!near)
+                        QFAIL(qPrintable(QStringLiteral("%1 at %2,%3: %4 where %5 has %6")
+                                             .arg(file).arg(x).arg(y).arg(made, 8, 16, QChar('0'))
+                                             .arg(QFileInfo(png).fileName()).arg(want, 8, 16, QChar('0'))));
+                }
+            }
+        }
     }
 
     // Compressed data that ends early is a warning, not an error: the top decodes as usual.

@@ -1,56 +1,71 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Build tool: turns a picture into the form the program stores it in.
-// Usage: wrap-picture <in.jpg> <out.picture>       a slot's picture, read by readPicture()
-//        wrap-picture --icon <in.png> <out.pixels> an icon size as ready pixels (iconpixels.h)
+// Build tool: wraps a JPEG file into the form a slot's picture is stored in (picturepayload.h),
+// which readPicture() reads.
+// Usage: wrap-picture <in.jpg> <out.picture>
+//
+// Plain C++ with no library but the standard one: a cross build makes it for the build machine
+// with nothing but that machine's compiler.
 
-#include "iconpixels.h"
-#include "picture.h"
+#include "picturepayload.h"
 
-#include <QFile>
-#include <QImage>
-
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
-constexpr char Usage[] = "usage: wrap-picture <in.jpg> <out.picture>\n"
-                         "       wrap-picture --icon <in.png> <out.pixels>\n";
-
-int write(const char *path, const QByteArray &data)
+int fail(const char *path, int error)
 {
-    QFile out(QString::fromLocal8Bit(path));
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()) {
-        std::fprintf(stderr, "wrap-picture: %s: %s\n", path, qPrintable(out.errorString()));
-        return 1;
-    }
-    return 0;
+    std::fprintf(stderr, "wrap-picture: %s: %s\n", path, std::strerror(error));
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const bool icon = argc == 4 && std::strcmp(argv[1], "--icon") == 0;
-    if (argc != 3 && !icon) {
-        std::fputs(Usage, stderr);
+    if (argc != 3 || argv[1][0] == '-') {
+        std::fputs("usage: wrap-picture <in.jpg> <out.picture>\n", stderr);
         return 2;
     }
-    const char *inPath = argv[argc - 2];
-    const char *outPath = argv[argc - 1];
-    QFile in(QString::fromLocal8Bit(inPath));
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "wrap-picture: %s: %s\n", inPath, qPrintable(in.errorString()));
-        return 1;
+    const char *inPath = argv[1];
+    const char *outPath = argv[2];
+
+    std::FILE *in = std::fopen(inPath, "rb");
+    if (!in)
+        return fail(inPath, errno);
+    std::vector<char> jpeg;
+    char buffer[1 << 16];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, in))
+        jpeg.insert(jpeg.end(), buffer, buffer + count);
+    const bool readFailed = std::ferror(in);
+    const int readError = errno;
+    std::fclose(in);
+    if (readFailed)
+        return fail(inPath, readError ? readError : EIO);
+    if (jpeg.size() > std::numeric_limits<std::uint32_t>::max())
+        return fail(inPath, EFBIG);
+
+    std::FILE *out = std::fopen(outPath, "wb");
+    if (!out)
+        return fail(outPath, errno);
+    const auto head = jpegPayloadHead(std::uint32_t(jpeg.size()));
+    bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size()
+        && (jpeg.empty() || std::fwrite(jpeg.data(), 1, jpeg.size(), out) == jpeg.size());
+    int writeError = errno;
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        writeError = errno;
     }
-    if (!icon)
-        return write(outPath, jpegPayload(in.readAll()));
-    const QImage image = QImage::fromData(in.readAll());
-    if (image.isNull()) {
-        std::fprintf(stderr, "wrap-picture: %s: not a picture Qt can read\n", inPath);
-        return 1;
+    if (!written) {
+        // A half-written file would look up to date to the build next time.
+        std::remove(outPath);
+        return fail(outPath, writeError ? writeError : EIO);
     }
-    return write(outPath, iconPixels(image));
+    return 0;
 }
