@@ -1,25 +1,39 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The quiz brought up on a fresh Debian 12, the two ways the README offers, with its window shown
+# The quiz brought up on a fresh Debian 12, the two ways the README offers, with its windows shown
 # on an X server of this test's own:
 #   install <folder>  the Debian package from <folder>, installed with apt-get and nothing else,
 #                     started by an ordinary user with its menu entry's command, then purged
 #                     (tests/package/install-in-root.sh does the part inside the root)
-#   run               tools/build-and-run, which installs, builds and starts the quiz
-# The window must come up as the quiz's, 540x449, and closing it must end the run with exit 0.
+#   run               tools/build-and-run, which installs, builds and starts the quiz: as root with
+#                     nobody behind sudo, through sudo from a user, and as that user
+#                     (tests/package/run-in-root.sh does the part inside the root)
+# Each window must come up as the quiz's, 540x449, and belong to the user it is started for, in
+# that user's session (home, runtime folder, display); it is closed, or Ctrl+C ends its run. The
+# whole run must end with exit code 0: the part inside the root checks each run's own ending.
 # Usage: fresh-root.sh install <package folder> | fresh-root.sh run
 . "$(dirname "$0")/../e2e/session.sh"
 project=$(cd "$(dirname "$0")/../.." && pwd)
 fresh=("$project/tools/test-on-fresh-debian" --x11)
 
+# The user of the sudo group made in the root for the run.
+teacher=4301
+
+# The windows the run shows, in order: "<uid> <HOME> <XDG_RUNTIME_DIR, - for any> <close|interrupt>".
 case ${1:-} in
 install)
     debs=("$2"/lexitab_*_"$(dpkg --print-architecture)".deb)
     [ -f "${debs[0]}" ] || fail "no package in $2"
     fresh+=(--no-project --put "${debs[0]}" --put "$project/tests/package/install-in-root.sh")
-    command=(bash install-in-root.sh) ;;
-run) command=(tools/build-and-run) ;;
+    command=(bash install-in-root.sh)
+    windows=("- /home/pupil - close") ;;
+run)
+    fresh+=(--put "$project/tests/package/run-in-root.sh")
+    command=(bash /root/run-in-root.sh "$teacher")
+    # Root's own run ends with Ctrl+C, which must clean up as well as closing does.
+    windows=("0 /root - interrupt" "$teacher /home/teacher /run/user/$teacher close"
+        "$teacher /home/teacher /run/user/$teacher close") ;;
 *) echo "usage: $0 install <package folder> | run" >&2; exit 2 ;;
 esac
 
@@ -28,12 +42,53 @@ start_x
 program_pid=$!
 started_pids="$started_pids $program_pid"
 
-# Making the root, installing and building take minutes.
-find_window Lexitab 1800
-client_geometry
-[ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "the window's client area is ${cw}x$ch, not 540x449"
-# Closing the window the way the window manager's close button does.
-wmctrl -i -c "$window"
+# environment_of <pid> <name>: the value the process was started with.
+environment_of() {
+    tr '\0' '\n' <"/proc/$1/environ" | sed -n "s/^$2=//p"
+}
+
+wait_time=1800
+for expected in "${windows[@]}"; do
+    read -r uid home runtime ending <<<"$expected"
+    # Making the root, installing and building take minutes.
+    find_window Lexitab "$wait_time"
+    wait_time=1200
+    client_geometry
+    [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "the window's client area is ${cw}x$ch, not 540x449"
+    # The roots share this machine's process IDs.
+    pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
+    [ -n "$pid" ] && [ -r "/proc/$pid/environ" ] || fail "no process found for the window"
+    owner=$(ps -o uid= -p "$pid" | tr -d ' ')
+    [ "$uid" = - ] || [ "$owner" = "$uid" ] || fail "the window belongs to uid $owner, not $uid"
+    [ "$(environment_of "$pid" HOME)" = "$home" ] || fail "the quiz's HOME is $(environment_of "$pid" HOME), not $home"
+    [ "$runtime" = - ] || [ "$(environment_of "$pid" XDG_RUNTIME_DIR)" = "$runtime" ] \
+        || fail "the quiz's XDG_RUNTIME_DIR is $(environment_of "$pid" XDG_RUNTIME_DIR), not $runtime"
+    [ "$(environment_of "$pid" DISPLAY)" = "$DISPLAY" ] || fail "the quiz's DISPLAY is not $DISPLAY"
+    if [ "$uid" != 0 ] && [ "$uid" != - ]; then
+        [ "$(environment_of "$pid" XAUTHORITY)" = "$home/.Xauthority" ] || fail "the quiz lost its XAUTHORITY"
+    fi
+    echo "window of uid $owner, HOME $home, XDG_RUNTIME_DIR $(environment_of "$pid" XDG_RUNTIME_DIR)"
+    if [ "$ending" = close ]; then
+        # The way the window manager's close button does it.
+        wmctrl -i -c "$window"
+    else
+        # Ctrl+C in a terminal: SIGINT to its foreground process group, which must be the run's
+        # own, never this test's.
+        group=$(ps -o pgid= -p "$pid" | tr -d ' ')
+        [ "$group" != "$(ps -o pgid= -p $$ | tr -d ' ')" ] || fail "the quiz is not in a process group of its own"
+        kill -INT -- "-$group"
+    fi
+    for _ in $(seq 1200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the quiz did not end"
+    # Gone from the screen too before the next one is looked for.
+    for _ in $(seq 100); do
+        xwininfo -id "$window" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+done
 for _ in $(seq 1200); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.5
