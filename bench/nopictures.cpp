@@ -8,7 +8,7 @@
 
 #include "lookalikefonts.h"
 #include "ui_form1nopictures.h"
-#include "unit1.h"
+#include "windowframe.h"
 
 #include <QApplication>
 
@@ -26,8 +26,8 @@ int main(int argc, char *argv[])
     ui.setupUi(&window);
     // What the quiz window does besides building its form: centre itself, limit resizing,
     // give the tab row the focus.
-    TForm1::placeOnDesktop(window);
-    TForm1::forbidResizingByBorder(window);
+    placeOnDesktop(window);
+    forbidResizingByBorder(window);
     ui.PageControl1->setFocus();
     window.show();
     window.activateWindow();

@@ -3,25 +3,11 @@
 
 #include "label.h"
 
-#include "lookalikefonts.h"
-
-#include <QEvent>
 #include <QPainter>
 
-Label::Label(QWidget *parent) : QLabel(parent) {}
-
-void Label::setPixelSize(int pixels)
+Label::Label(QWidget *parent) : QLabel(parent)
 {
-    QFont sized = font();
-    sized.setPixelSize(pixels);
-    setFont(sized);
-}
-
-void Label::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        askForLookAlike(*this);
+    FormFont::follow(*this);
 }
 
 void Label::paintEvent(QPaintEvent *event)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "formfont.h"
+
 #include <QLabel>
 
 // A text label whose font is sized in pixels (character height), and which draws its text
@@ -16,9 +18,8 @@ public:
     explicit Label(QWidget *parent = nullptr);
 
     int pixelSize() const { return font().pixelSize(); }
-    void setPixelSize(int pixels);
+    void setPixelSize(int pixels) { FormFont::setPixelSize(*this, pixels); }
 
 protected:
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

@@ -3,8 +3,6 @@
 
 #include "pagecontrol.h"
 
-#include "lookalikefonts.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProxyStyle>
@@ -41,24 +39,11 @@ public:
 
 PageControl::PageControl(QWidget *parent) : QTabWidget(parent)
 {
+    FormFont::follow(*this);
     setTabBar(new TabRow(this));
     auto *style = new PageAreaStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(this);
     setStyle(style);
-}
-
-void PageControl::setPixelSize(int pixels)
-{
-    QFont sized = font();
-    sized.setPixelSize(pixels);
-    setFont(sized);
-}
-
-void PageControl::changeEvent(QEvent *event)
-{
-    QTabWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        askForLookAlike(*this);
 }
 
 void PageControl::keyPressEvent(QKeyEvent *event)

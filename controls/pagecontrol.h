@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "formfont.h"
+
 #include <QTabWidget>
 
 // Pages with one row of numbered tabs. Pages change only by a click on a tab or by the arrow
@@ -20,9 +22,8 @@ public:
     explicit PageControl(QWidget *parent = nullptr);
 
     int pixelSize() const { return font().pixelSize(); }
-    void setPixelSize(int pixels);
+    void setPixelSize(int pixels) { FormFont::setPixelSize(*this, pixels); }
 
 protected:
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

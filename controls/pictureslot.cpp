@@ -4,7 +4,7 @@
 #include "pictureslot.h"
 
 #include "picture.h"
-#include "picturedecoding.h"
+#include "pictureloading.h"
 #include "resourcedata.h"
 
 #include <QFile>
@@ -16,9 +16,14 @@
 
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent) {}
 
+PictureSlot::~PictureSlot()
+{
+    DecodingQueue::withdraw(m_decoding);
+}
+
 void PictureSlot::setPicture(const QString &resource)
 {
-    waitForOwnDecode();
+    DecodingQueue::withdraw(std::exchange(m_decoding, nullptr));
     // A picture stored uncompressed in the program is read where it lies, not copied.
     m_payload = resourceData(resource);
     if (m_payload.isNull()) {
@@ -29,19 +34,10 @@ void PictureSlot::setPicture(const QString &resource)
     }
     m_decodePending = true;
     m_picture = resource;
-    if (PictureDecoding *decoding = PictureDecoding::current()) {
-        m_region = decoding->nextRegion();
-        m_decodeStarted = decoding->start(this);
+    if (PictureLoading *loading = PictureLoading::current()) {
+        m_region = loading->nextBitmap();
+        m_decoding = loading->queue().queue([this] { decode(); });
     }
-}
-
-// A decode on a PictureDecoding's thread owns the slot's picture data until it ends.
-void PictureSlot::waitForOwnDecode()
-{
-    if (!std::exchange(m_decodeStarted, false))
-        return;
-    if (PictureDecoding *decoding = PictureDecoding::current())
-        decoding->finish();
 }
 
 void PictureSlot::decode() noexcept
@@ -59,7 +55,7 @@ void PictureSlot::decode() noexcept
 
 void PictureSlot::finishLoading()
 {
-    waitForOwnDecode();
+    DecodingQueue::run(std::exchange(m_decoding, nullptr));
     decode();
     if (m_failure) {
         try {

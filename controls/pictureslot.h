@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "decodingqueue.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -14,8 +16,8 @@
 class PictureSlot : public QWidget {
     Q_OBJECT
     // The resource holding the stored picture; setting it reads the stored picture, which
-    // decode() and finishLoading() turn into the bitmap. Within a PictureDecoding
-    // (picturedecoding.h) the decoding starts right away.
+    // finishLoading() turns into the bitmap. Within a PictureLoading (pictureloading.h) the
+    // decoding starts right away, on the loading's queue.
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     // Scale the bitmap to fill the slot instead of drawing it at its own size from the top left.
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
@@ -25,15 +27,14 @@ public:
     static constexpr QSize PictureSize{220, 150};
 
     explicit PictureSlot(QWidget *parent = nullptr);
+    // Waits for a decode of its picture that is under way.
+    ~PictureSlot() override;
 
     QString picture() const { return m_picture; }
     // Throws std::runtime_error naming this slot and the property, e.g. "Image1.Picture.Data: …".
     void setPicture(const QString &resource);
-    // Decodes the picture that setPicture() read. It touches nothing but this slot's own data,
-    // so that the slots of a window can decode on several threads at once.
-    void decode() noexcept;
-    // Keeps the decoded bitmap, decoding first if decode() has not run. Throws like
-    // setPicture() when the picture cannot be decoded.
+    // Keeps the decoded bitmap, decoding first if no queue has. Throws like setPicture() when
+    // the picture cannot be decoded.
     void finishLoading();
 
     bool stretch() const { return m_stretch; }
@@ -53,14 +54,17 @@ protected:
 
 private:
     [[noreturn]] void failLoading(const std::exception &reason) const;
-    void waitForOwnDecode();
+    // Turns the stored picture into a bitmap. It touches nothing but this slot's own data, so
+    // that the slots of a window can decode on several threads at once.
+    void decode() noexcept;
 
     QString m_picture;
     QByteArray m_payload;
     QImage m_region;
     bool m_decodePending = false;
-    // Set by the thread that set the picture while a PictureDecoding's thread may be decoding it.
-    bool m_decodeStarted = false;
+    // The decode queued by setPicture(). Until it has run or been withdrawn, a thread of the
+    // queue may be using the picture data, the bitmap and the failure.
+    DecodingQueue::Ticket m_decoding;
     QImage m_decoded;
     std::exception_ptr m_failure;
     QPixmap m_bitmap;

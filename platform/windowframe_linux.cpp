@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window's fixed border on X11 and Wayland (fixedborder_windows.cpp has the one for Windows).
+// The window's fixed border on X11 and Wayland (windowframe_windows.cpp has the one for Windows).
 
-#include "unit1.h"
+#include "windowframe.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -19,8 +20,10 @@
 
 namespace {
 
-// A step far larger than any screen: no drag of the border reaches the next size.
-constexpr QSize UnreachableSizeStep(4000, 4000);
+// X11 keeps positions in 16 bits, signed: no screen is wider or taller than 32,767 px, whatever
+// number of monitors stand side by side, so no drag of the border adds a whole step of that much.
+// Qt keeps the step in a short: it can hold no more.
+constexpr QSize UnreachableSizeStep(32767, 32767);
 
 template <typename Reply>
 using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -102,7 +105,7 @@ private:
 // border cannot change it, while maximising still works and shows more background. Taking the
 // resize function away in the Motif hints is no substitute: Openbox then refuses to maximise and
 // Metacity still resizes.
-void TForm1::forbidResizingByBorder(QWidget &window)
+void forbidResizingByBorder(QWidget &window)
 {
     // A Wayland compositor knows no size steps and may resize any window that has no maximum
     // size; there the window keeps its size, at the cost of maximising.

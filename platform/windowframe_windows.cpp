@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window's fixed border on Windows (fixedborder_linux.cpp has the one for X11 and Wayland).
+// The window's fixed border on Windows (windowframe_linux.cpp has the one for X11 and Wayland).
 
-#include "unit1.h"
+#include "windowframe.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <windows.h>
 
@@ -96,7 +97,7 @@ private:
 
 } // namespace
 
-void TForm1::forbidResizingByBorder(QWidget &window)
+void forbidResizingByBorder(QWidget &window)
 {
     window.winId();
     new FixedBorder(window);

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A window whose first picture cannot be decoded is never built, and says which slot failed.
+// A window with a picture that cannot be decoded is never built, and names the first slot in the
+// form's order whose picture failed, whichever failed first.
 
 #include "unit1.h"
 
@@ -23,7 +24,7 @@ private slots:
         } catch (const std::runtime_error &error) {
             message = QString::fromUtf8(error.what());
         }
-        QVERIFY2(message.startsWith("Image1.Picture.Data: Not a JPEG file"), qPrintable(message));
+        QVERIFY2(message.startsWith(LEXITAB_FIRST_DAMAGED_SLOT ".Picture.Data: Not a JPEG file"), qPrintable(message));
         QCOMPARE(Form1, nullptr);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }

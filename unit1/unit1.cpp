@@ -4,10 +4,9 @@
 #include "unit1.h"
 
 #include "lookalikefonts.h"
-#include "picturedecoding.h"
+#include "pictureloading.h"
 #include "ui_unit1.h"
-
-#include <QScreen>
+#include "windowframe.h"
 
 TForm1 *Form1 = nullptr;
 
@@ -22,7 +21,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
             // decoding as soon as the form gives it its picture, so the decoding runs on the
             // other cores while this thread builds the rest of the window; then this thread
             // decodes what is left beside them. The scope ends with the last decode.
-            PictureDecoding decoding(quiz::SlotCount, PictureSlot::PictureSize);
+            PictureLoading loading(quiz::SlotCount, PictureSlot::PictureSize);
             ui->setupUi(this);
             for (int slot = 1; slot <= quiz::SlotCount; ++slot)
                 connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
@@ -49,7 +48,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
 }
 
 // The bitmaps are kept in the order the form names the slots, so that of two damaged pictures
-// the first one is reported.
+// the first one in the form is reported, whichever was decoded first.
 void TForm1::keepPictures()
 {
     for (int page = 1; page <= quiz::PageCount; ++page) {
@@ -92,13 +91,4 @@ void TForm1::ImageClick(int slot)
         TabSheet(outcome.pageToDisable)->setEnabled(false);
     if (outcome.grade)
         ui->Label2->setText(QString::number(*outcome.grade));
-}
-
-// The window goes to the middle of the whole desktop, all monitors together, computed from its
-// client size; the frame then pushes it a little right and down.
-void TForm1::placeOnDesktop(QWidget &window)
-{
-    const QRect desktop = window.screen()->virtualGeometry();
-    window.move(desktop.left() + (desktop.width() - window.width()) / 2,
-                desktop.top() + (desktop.height() - window.height()) / 2);
 }

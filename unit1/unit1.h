@@ -31,11 +31,6 @@ public:
     PictureSlot *Image(int slot) const;
     QWidget *TabSheet(int page) const;
 
-    // Where the window sits and how its frame behaves. Static, so that a window built from the
-    // same form in another way (the benchmarks' form without pictures) is set up alike.
-    static void placeOnDesktop(QWidget &window);
-    static void forbidResizingByBorder(QWidget &window);
-
 private:
     void FormCreate();
     // The handler of a click on any slot 1 … 40.
