@@ -9,8 +9,8 @@
 // The counters hold per-iteration medians in milliseconds and their ratios; the time column
 // is the mean of our side.
 
-#include "pictureslot.h"
 #include "picture.h"
+#include "pictureslot.h"
 #include "quiz.h"
 #include "unit1.h"
 
@@ -151,8 +151,8 @@ struct WindowWithoutPictures {
         registerLookAlikeFonts();
         ui.setupUi(&host);
         for (int slot = 1; slot <= quiz::SlotCount; ++slot)
-            QObject::connect(host.findChild<PictureSlot *>(QStringLiteral("Image%1").arg(slot)),
-                             &PictureSlot::clicked, &host, [slot] { benchmark::DoNotOptimize(slot); });
+            QObject::connect(host.findChild<PictureSlot *>(QStringLiteral("Image%1").arg(slot)), &PictureSlot::clicked,
+                             &host, [slot] { benchmark::DoNotOptimize(slot); });
         ui.PageControl1->setFocus();
     }
 };
@@ -334,8 +334,8 @@ void BM_ClickToPaint(benchmark::State &state)
             QCoreApplication::sendPostedEvents();
         const double ms = msSince(start);
 
-        if (pagePaints.paints <= pagePaintsBefore || window->TabSheet(1)->isEnabled()
-            || window->Image(1)->isVisible() || !answer->isVisible()) {
+        if (pagePaints.paints <= pagePaintsBefore || window->TabSheet(1)->isEnabled() || window->Image(1)->isVisible()
+            || !answer->isVisible()) {
             state.SkipWithError("the click did not answer the page and repaint it");
             break;
         }
@@ -345,7 +345,12 @@ void BM_ClickToPaint(benchmark::State &state)
     state.counters["median_ms"] = median(samples);
     state.counters["frame_budget_share"] = median(samples) / (1000.0 / 60.0);
 }
-BENCHMARK(BM_ClickToPaint)->ArgName("full")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ClickToPaint)
+    ->ArgName("full")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
 } // namespace

@@ -66,7 +66,8 @@ struct Geometry {
 class Coverage {
 public:
     explicit Coverage(const Geometry &window)
-        : window(window), drawn(size_t(window.width) * size_t(window.height), 0),
+        : window(window),
+          drawn(size_t(window.width) * size_t(window.height), 0),
           left(size_t(window.width) * size_t(window.height))
     {
     }
@@ -250,7 +251,8 @@ int main(int argc, char *argv[])
             int status = 0;
             if (waitpid(child, &status, WNOHANG) == child) {
                 if (WIFSIGNALED(status))
-                    std::fprintf(stderr, "lexitab-first-paint: %s was killed by signal %d before its window was painted\n",
+                    std::fprintf(stderr,
+                                 "lexitab-first-paint: %s was killed by signal %d before its window was painted\n",
                                  argv[first], WTERMSIG(status));
                 else
                     std::fprintf(stderr, "lexitab-first-paint: %s exited with code %d before its window was painted\n",
@@ -284,8 +286,8 @@ int main(int argc, char *argv[])
                 coverage.emplace(windowGeometry);
                 mapAt = at;
                 if (verbose)
-                    std::fprintf(stderr, "%8.3f ms  map 0x%x %dx%d+%d+%d\n", at - *execAt, window,
-                                 windowGeometry.width, windowGeometry.height, windowGeometry.x, windowGeometry.y);
+                    std::fprintf(stderr, "%8.3f ms  map 0x%x %dx%d+%d+%d\n", at - *execAt, window, windowGeometry.width,
+                                 windowGeometry.height, windowGeometry.x, windowGeometry.y);
             }
         } else if (type == damageNotify) {
             auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
@@ -319,8 +321,9 @@ int main(int argc, char *argv[])
     stop(child);
     xcb_disconnect(connection);
 
-    std::printf("map_ms=%.3f paint_ms=%.3f cpu_ms=%.3f runq_ms=%.3f hwm_kb=%ld rss_kb=%ld rects=%d size=%dx%d title=%s\n",
-                mapAt - *execAt, paintAt - *execAt, cpuMs, runQueueMs, hwm, rss, rectangles, windowGeometry.width,
-                windowGeometry.height, title.c_str());
+    std::printf(
+        "map_ms=%.3f paint_ms=%.3f cpu_ms=%.3f runq_ms=%.3f hwm_kb=%ld rss_kb=%ld rects=%d size=%dx%d title=%s\n",
+        mapAt - *execAt, paintAt - *execAt, cpuMs, runQueueMs, hwm, rss, rectangles, windowGeometry.width,
+        windowGeometry.height, title.c_str());
     return 0;
 }

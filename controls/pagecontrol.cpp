@@ -26,8 +26,7 @@ class PageAreaStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
-    QRect subElementRect(SubElement element, const QStyleOption *option,
-                         const QWidget *widget) const override
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
     {
         if (element == SE_TabWidgetTabContents && option)
             return option->rect - PageControl::PageMargins;

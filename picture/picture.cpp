@@ -43,8 +43,8 @@ void ignoreMessage(j_common_ptr, int) {}
 // this frame would have no defined value after the jump.
 // Writes over *image where it has the picture's size and format, else replaces it.
 // On failure, returns false with libjpeg's message in errors.message.
-bool decodeInto(const unsigned char *data, unsigned long size, QImage *image,
-                jpeg_decompress_struct &cinfo, ErrorManager &errors)
+bool decodeInto(const unsigned char *data, unsigned long size, QImage *image, jpeg_decompress_struct &cinfo,
+                ErrorManager &errors)
 {
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = exitWithError;
@@ -57,9 +57,8 @@ bool decodeInto(const unsigned char *data, unsigned long size, QImage *image,
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.image_width > MaxSide || cinfo.image_height > MaxSide) {
-        std::snprintf(errors.message, sizeof errors.message,
-                      "Picture of %u x %u pixels is larger than %d x %d", cinfo.image_width,
-                      cinfo.image_height, MaxSide, MaxSide);
+        std::snprintf(errors.message, sizeof errors.message, "Picture of %u x %u pixels is larger than %d x %d",
+                      cinfo.image_width, cinfo.image_height, MaxSide, MaxSide);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -70,8 +69,8 @@ bool decodeInto(const unsigned char *data, unsigned long size, QImage *image,
         || image->format() != QImage::Format_RGB32)
         *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     if (image->isNull()) {
-        std::snprintf(errors.message, sizeof errors.message, "Out of memory for a %u x %u picture",
-                      cinfo.output_width, cinfo.output_height);
+        std::snprintf(errors.message, sizeof errors.message, "Out of memory for a %u x %u picture", cinfo.output_width,
+                      cinfo.output_height);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -111,8 +110,8 @@ QImage decodeJpeg(QByteArrayView jpeg, QImage into)
     QImage image = std::move(into);
     jpeg_decompress_struct cinfo;
     ErrorManager errors{};
-    if (!decodeInto(reinterpret_cast<const unsigned char *>(jpeg.data()),
-                    static_cast<unsigned long>(jpeg.size()), &image, cinfo, errors))
+    if (!decodeInto(reinterpret_cast<const unsigned char *>(jpeg.data()), static_cast<unsigned long>(jpeg.size()),
+                    &image, cinfo, errors))
         throw PictureError(errors.message);
     return image;
 }

@@ -25,7 +25,7 @@ namespace {
 // Qt keeps the step in a short: it can hold no more.
 constexpr QSize UnreachableSizeStep(32767, 32767);
 
-template <typename Reply>
+template<typename Reply>
 using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 // The window manager's state names that matter here.
@@ -87,8 +87,7 @@ private:
                                                        &std::free);
         if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
             return false;
-        const std::span states(static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get())),
-                               reply->value_len);
+        const std::span states(static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get())), reply->value_len);
         const auto has = [&states](xcb_atom_t state) { return std::ranges::find(states, state) != states.end(); };
         return (has(m_atoms[MaximisedVertically]) && has(m_atoms[MaximisedHorizontally])) || has(m_atoms[FullScreen]);
     }

@@ -28,8 +28,8 @@ constexpr int EventsPerWindow = 500;
 
 // What the window must show, worked out from the events alone.
 struct Expected {
-    int currentPage = 0;                  // index of the tab showing
-    std::array<int, 10> answer{};          // slot chosen on each page, 0 while open
+    int currentPage = 0;          // index of the tab showing
+    std::array<int, 10> answer{}; // slot chosen on each page, 0 while open
     int answers = 0;
     std::optional<QString> gradeOnceShown; // the grade box text after the tenth answer
 
@@ -134,7 +134,8 @@ class TestClickStorm : public QObject {
                 {Qt::Key_Return, {}, 0},
             };
             const Key &key = keys[random.bounded(int(std::size(keys)))];
-            lastEvent = QStringLiteral("key %1 with modifiers %2").arg(key.key, 0, 16).arg(key.modifiers.toInt(), 0, 16);
+            lastEvent =
+                QStringLiteral("key %1 with modifiers %2").arg(key.key, 0, 16).arg(key.modifiers.toInt(), 0, 16);
             QTest::keyClick(handle(), key.key, key.modifiers);
             expected.currentPage = std::clamp(expected.currentPage + key.move, 0, 9);
         }
@@ -159,13 +160,16 @@ class TestClickStorm : public QObject {
     void checkInvariants(int event)
     {
         const QString context = where(event);
-        QVERIFY2(pages()->currentIndex() == expected.currentPage,
-                 qPrintable(context + QStringLiteral("page %1 shows, not %2")
-                                          .arg(pages()->currentIndex() + 1).arg(expected.currentPage + 1)));
+        QVERIFY2(pages()->currentIndex() == expected.currentPage, qPrintable(context
+                                                                             + QStringLiteral("page %1 shows, not %2")
+                                                                                   .arg(pages()->currentIndex() + 1)
+                                                                                   .arg(expected.currentPage + 1)));
         QVERIFY2(QApplication::focusWidget() == pages()->tabBar(), qPrintable(context + "the tab row lost the focus"));
         QVERIFY2(window->quizState().AnsweredCount == expected.answers,
-                 qPrintable(context + QStringLiteral("%1 answers counted, %2 given")
-                                          .arg(window->quizState().AnsweredCount).arg(expected.answers)));
+                 qPrintable(context
+                            + QStringLiteral("%1 answers counted, %2 given")
+                                  .arg(window->quizState().AnsweredCount)
+                                  .arg(expected.answers)));
         int disabled = 0;
         for (int page = 1; page <= 10; ++page) {
             const bool answered = expected.answer[page - 1] != 0;
@@ -175,20 +179,24 @@ class TestClickStorm : public QObject {
             for (int slot = page * 4 - 3; slot <= page * 4; ++slot) {
                 const bool shown = !window->Image(slot)->isHidden();
                 const bool shouldShow = !answered || expected.answer[page - 1] == slot;
-                QVERIFY2(shown == shouldShow,
-                         qPrintable(context + QStringLiteral("slot %1 is %2").arg(slot).arg(shown ? "shown" : "hidden")));
+                QVERIFY2(
+                    shown == shouldShow,
+                    qPrintable(context + QStringLiteral("slot %1 is %2").arg(slot).arg(shown ? "shown" : "hidden")));
             }
         }
         QVERIFY2(disabled == expected.answers && expected.answers <= 10,
-                 qPrintable(context + QStringLiteral("%1 pages locked after %2 answers").arg(disabled).arg(expected.answers)));
+                 qPrintable(context
+                            + QStringLiteral("%1 pages locked after %2 answers").arg(disabled).arg(expected.answers)));
         if (expected.answers < 10) {
             QVERIFY2(gradeText().isEmpty(), qPrintable(context + "a grade shows before the tenth answer"));
         } else {
             if (!expected.gradeOnceShown)
                 expected.gradeOnceShown = gradeText();
-            QVERIFY2(gradeText() == QString::number(expected.grade()) && gradeText() == *expected.gradeOnceShown,
-                     qPrintable(context + QStringLiteral("the grade box shows \"%1\", not %2")
-                                              .arg(gradeText()).arg(expected.grade())));
+            QVERIFY2(
+                gradeText() == QString::number(expected.grade()) && gradeText() == *expected.gradeOnceShown,
+                qPrintable(
+                    context
+                    + QStringLiteral("the grade box shows \"%1\", not %2").arg(gradeText()).arg(expected.grade())));
         }
     }
 

@@ -48,8 +48,8 @@ QImage differencePicture(const QImage &live, const QImage &reference, int *diffe
         for (int x = 0; x < live.width(); ++x) {
             const QColor a = live.pixelColor(x, y);
             const QColor b = reference.valid(x, y) ? reference.pixelColor(x, y) : QColor(Qt::black);
-            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                             std::abs(a.blue() - b.blue())});
+            const int difference = std::max(
+                {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
             if (difference > Tolerance) {
                 ++*differing;
                 picture.setPixelColor(x, y, Qt::red);
@@ -103,8 +103,8 @@ double textContrast(const QImage &picture)
 // A dark desktop theme's colours, as dark styles hand them to Qt: light text on dark grey.
 QPalette darkPalette()
 {
-    QPalette palette(QColor("#eeeeec"), QColor("#353535"), QColor("#505050"), QColor("#1e1e1e"),
-                     QColor("#2a2a2a"), QColor("#eeeeec"), Qt::white, QColor("#2d2d2d"), QColor("#353535"));
+    QPalette palette(QColor("#eeeeec"), QColor("#353535"), QColor("#505050"), QColor("#1e1e1e"), QColor("#2a2a2a"),
+                     QColor("#eeeeec"), Qt::white, QColor("#2d2d2d"), QColor("#353535"));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor("#919190"));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor("#919190"));
     return palette;
@@ -140,11 +140,18 @@ private slots:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("tabs") << "PageControl1" << "Arial" << true;
-        QTest::newRow("question") << "Label3" << "Arial" << false;
-        QTest::newRow("credit") << "Label13" << "Arial" << false;
-        QTest::newRow("caption") << "Label1" << "Century Gothic" << false;
-        QTest::newRow("grade") << "Label2" << "Arial Rounded MT Bold" << false;
+        // clang-format off: one row a line reads as a table
+        QTest::newRow("tabs") << "PageControl1"
+                              << "Arial" << true;
+        QTest::newRow("question") << "Label3"
+                                  << "Arial" << false;
+        QTest::newRow("credit") << "Label13"
+                                << "Arial" << false;
+        QTest::newRow("caption") << "Label1"
+                                 << "Century Gothic" << false;
+        QTest::newRow("grade") << "Label2"
+                               << "Arial Rounded MT Bold" << false;
+        // clang-format on
     }
 
     void fontsResolve()
@@ -201,8 +208,12 @@ private slots:
         QVERIFY2(box.contains(needed),
                  qPrintable(QStringLiteral("\"%1\" in %2 needs %3 x %4 px at (%5, %6) in a box of %7 x %8")
                                 .arg(text, QFontInfo(shown->font()).family())
-                                .arg(needed.width()).arg(needed.height()).arg(needed.x()).arg(needed.y())
-                                .arg(box.width()).arg(box.height())));
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(needed.x())
+                                .arg(needed.y())
+                                .arg(box.width())
+                                .arg(box.height())));
         QCOMPARE(qRound(double(needed.height()) / metrics.lineSpacing()), lines);
     }
 
@@ -253,8 +264,9 @@ private slots:
                 continue;
             // The references show the look-alikes; asked to remake them here, say where it can be done.
             if (remake)
-                QFAIL(qPrintable(family + " is installed here, and the references show its look-alike: remake "
-                                          "them in test_look_without_system_fonts (see the top of test_look.cpp)"));
+                QFAIL(qPrintable(family
+                                 + " is installed here, and the references show its look-alike: remake "
+                                   "them in test_look_without_system_fonts (see the top of test_look.cpp)"));
             QSKIP(qPrintable(family + " is installed here, and the references show its look-alike"));
         }
         for (int slot : answers)
@@ -283,8 +295,13 @@ private slots:
         difference.save(differencePath);
         QFAIL(qPrintable(QStringLiteral("the window (%1 x %2) differs from %3 (%4 x %5) in %6 pixels by more "
                                         "than %7; live: %8, difference: %9")
-                             .arg(live.width()).arg(live.height()).arg(referencePath)
-                             .arg(reference.width()).arg(reference.height()).arg(differing).arg(Tolerance)
+                             .arg(live.width())
+                             .arg(live.height())
+                             .arg(referencePath)
+                             .arg(reference.width())
+                             .arg(reference.height())
+                             .arg(differing)
+                             .arg(Tolerance)
                              .arg(livePath, differencePath)));
     }
 };

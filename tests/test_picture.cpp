@@ -20,8 +20,8 @@
 
 namespace {
 
-const QStringList Subjects{"pan", "cup", "plate", "spoon", "cat", "dog",
-                           "cow", "pig", "bed", "sofa", "wardrobe", "table"};
+const QStringList Subjects{"pan", "cup", "plate", "spoon", "cat",      "dog",
+                           "cow", "pig", "bed",   "sofa",  "wardrobe", "table"};
 
 QByteArray readFile(const QString &path)
 {
@@ -173,13 +173,17 @@ private slots:
 
         QTest::newRow("empty") << QByteArray() << "ends inside its kind length";
         QTest::newRow("kind name cut short") << QByteArray("\x0ATJpeg") << "ends inside its kind name";
-        QTest::newRow("unknown kind") << withLength("\x09TPngImage", 4) + "abcd" << "Unknown picture kind \"TPngImage\"";
-        QTest::newRow("empty kind") << withLength(QByteArray(1, '\0'), 4) + "abcd" << "Unknown picture kind \"\"";
-        QTest::newRow("no data length") << kind + "\x01\x02" << "ends inside its data length";
+        QTest::newRow("unknown kind") << withLength("\x09TPngImage", 4) + "abcd"
+                                      << "Unknown picture kind \"TPngImage\"";
+        QTest::newRow("empty kind") << withLength(QByteArray(1, '\0'), 4) + "abcd"
+                                    << "Unknown picture kind \"\"";
+        QTest::newRow("no data length") << kind + "\x01\x02"
+                                        << "ends inside its data length";
         QTest::newRow("data length past the end")
             << withLength(kind, quint32(jpeg.size() + 1)) + jpeg << "runs past the end";
         QTest::newRow("huge data length") << withLength(kind, 0xFFFFFFFFu) + jpeg << "runs past the end";
-        QTest::newRow("stray bytes") << jpegPayload(jpeg) + "xx" << "2 stray bytes";
+        QTest::newRow("stray bytes") << jpegPayload(jpeg) + "xx"
+                                     << "2 stray bytes";
         QTest::newRow("no data") << withLength(kind, 0) << "Empty input file";
         QTest::newRow("not a JPEG") << jpegPayload("\x89PNG\r\n\x1A\n and so on") << "Not a JPEG file";
         QTest::newRow("headers cut off") << jpegPayload(jpeg.first(100)) << "JPEG datastream contains no image";
@@ -291,11 +295,15 @@ private slots:
                     const QRgb made = stored.pixel(x, y), want = expected.pixel(x, y);
                     // Premultiplying may round either way.
                     const bool near = qAbs(qRed(made) - qRed(want)) <= 1 && qAbs(qGreen(made) - qGreen(want)) <= 1
-                        && qAbs(qBlue(made) - qBlue(want)) <= 1 && qAlpha(made) == qAlpha(want);
+                                      && qAbs(qBlue(made) - qBlue(want)) <= 1 && qAlpha(made) == qAlpha(want);
                     if (!near)
                         QFAIL(qPrintable(QStringLiteral("%1 at %2,%3: %4 where %5 has %6")
-                                             .arg(file).arg(x).arg(y).arg(made, 8, 16, QChar('0'))
-                                             .arg(QFileInfo(png).fileName()).arg(want, 8, 16, QChar('0'))));
+                                             .arg(file)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(made, 8, 16, QChar('0'))
+                                             .arg(QFileInfo(png).fileName())
+                                             .arg(want, 8, 16, QChar('0'))));
                 }
             }
         }

@@ -71,10 +71,8 @@ private slots:
         QTest::addColumn<std::vector<int>>("clicks");
         QTest::addColumn<int>("grade");
         QTest::newRow("ten right in tab order") << AllRightInTabOrder << 12;
-        QTest::newRow("ten right, backwards")
-            << std::vector<int>{37, 36, 30, 28, 21, 20, 13, 12, 7, 3} << 12;
-        QTest::newRow("ten right, page 7 first")
-            << std::vector<int>{28, 3, 7, 12, 13, 20, 21, 30, 36, 37} << 12;
+        QTest::newRow("ten right, backwards") << std::vector<int>{37, 36, 30, 28, 21, 20, 13, 12, 7, 3} << 12;
+        QTest::newRow("ten right, page 7 first") << std::vector<int>{28, 3, 7, 12, 13, 20, 21, 30, 36, 37} << 12;
         QTest::newRow("ten wrong") << std::vector<int>{1, 5, 9, 14, 17, 22, 25, 29, 33, 38} << 2;
         QTest::newRow("three right") << std::vector<int>{3, 6, 12, 16, 18, 21, 27, 31, 34, 39} << 5;
     }

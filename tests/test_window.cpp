@@ -29,15 +29,13 @@ const QList<SlotPlace> SlotPlaces = [] {
     const QStringList animals{"cat", "dog", "pig", "cow"};
     const QStringList furniture{"bed", "sofa", "wardrobe", "table"};
     // Slots in the cells top-left, top-right, bottom-left, bottom-right.
-    const QList<QList<int>> cells{{1, 4, 2, 3},     {8, 7, 5, 6},     {12, 11, 9, 10},
-                                  {16, 15, 13, 14}, {17, 18, 20, 19}, {21, 22, 23, 24},
-                                  {25, 26, 27, 28}, {29, 30, 31, 32}, {33, 34, 35, 36},
-                                  {37, 38, 39, 40}};
+    const QList<QList<int>> cells{{1, 4, 2, 3},     {8, 7, 5, 6},     {12, 11, 9, 10},  {16, 15, 13, 14},
+                                  {17, 18, 20, 19}, {21, 22, 23, 24}, {25, 26, 27, 28}, {29, 30, 31, 32},
+                                  {33, 34, 35, 36}, {37, 38, 39, 40}};
     QList<SlotPlace> places;
     for (int page = 1; page <= 10; ++page) {
-        const QList<QPoint> corners = page == 1
-            ? QList<QPoint>{{20, 8}, {252, 8}, {24, 168}, {252, 168}}
-            : QList<QPoint>{{28, 8}, {260, 8}, {28, 168}, {260, 168}};
+        const QList<QPoint> corners = page == 1 ? QList<QPoint>{{20, 8}, {252, 8}, {24, 168}, {252, 168}}
+                                                : QList<QPoint>{{28, 8}, {260, 8}, {28, 168}, {260, 168}};
         const QStringList &set = page <= 4 ? kitchen : page <= 8 ? animals : furniture;
         for (int cell = 0; cell < 4; ++cell)
             places.append({cells[page - 1][cell], page, corners[cell].x(), corners[cell].y(), set[cell]});
@@ -141,18 +139,15 @@ private slots:
         for (int page = 1; page <= 10; ++page) {
             QTest::addRow("Label%d", page + 2)
                 << page + 2 << QStringLiteral("TabSheet%1").arg(page) << QRect(page == 1 ? 23 : 31, 323, 449, 29)
-                << "Which picture shows a " + Questions[page - 1] + "?" << "Arial" << 21 << centred
-                << QColor() << QColor();
+                << "Which picture shows a " + Questions[page - 1] + "?"
+                << "Arial" << 21 << centred << QColor() << QColor();
         }
-        QTest::newRow("Label1") << 1 << "TForm1" << QRect(16, 400, 272, 40)
-                                << "Your school grades" << "Century Gothic" << 27 << centred
-                                << QColor("#F8A5F3") << QColor(Qt::white);
-        QTest::newRow("Label2") << 2 << "TForm1" << QRect(288, 400, 71, 40)
-                                << "" << "Arial Rounded MT Bold" << 29 << centred << QColor("#C850EB")
-                                << QColor(Qt::white);
-        QTest::newRow("Label13") << 13 << "TForm1" << QRect(400, 401, 113, 39)
-                                 << "The Lexitab team, 2026" << "Arial" << 13
-                                 << (Qt::AlignLeft | Qt::AlignTop) << QColor() << QColor(Qt::black);
+        QTest::newRow("Label1") << 1 << "TForm1" << QRect(16, 400, 272, 40) << "Your school grades"
+                                << "Century Gothic" << 27 << centred << QColor("#F8A5F3") << QColor(Qt::white);
+        QTest::newRow("Label2") << 2 << "TForm1" << QRect(288, 400, 71, 40) << ""
+                                << "Arial Rounded MT Bold" << 29 << centred << QColor("#C850EB") << QColor(Qt::white);
+        QTest::newRow("Label13") << 13 << "TForm1" << QRect(400, 401, 113, 39) << "The Lexitab team, 2026"
+                                 << "Arial" << 13 << (Qt::AlignLeft | Qt::AlignTop) << QColor() << QColor(Qt::black);
     }
 
     void labels()
@@ -228,8 +223,8 @@ private slots:
         QCOMPARE(pages()->currentIndex(), 0);
         QTest::mouseClick(pages()->tabBar(), Qt::LeftButton, {}, pages()->tabBar()->tabRect(6).center());
         QCOMPARE(pages()->currentIndex(), 6);
-        QWheelEvent wheel(QPointF(10, 10), pages()->tabBar()->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
-                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(10, 10), pages()->tabBar()->mapToGlobal(QPointF(10, 10)), {}, {0, -120}, Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pages()->tabBar(), &wheel);
         QCOMPARE(pages()->currentIndex(), 6);
     }

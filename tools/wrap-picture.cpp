@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
         return fail(outPath, errno);
     const auto head = jpegPayloadHead(std::uint32_t(jpeg.size()));
     bool written = std::fwrite(head.data(), 1, head.size(), out) == head.size()
-        && (jpeg.empty() || std::fwrite(jpeg.data(), 1, jpeg.size(), out) == jpeg.size());
+                   && (jpeg.empty() || std::fwrite(jpeg.data(), 1, jpeg.size(), out) == jpeg.size());
     int writeError = errno;
     if (std::fclose(out) != 0 && written) {
         written = false;

@@ -39,7 +39,7 @@ struct QuizState {
 
 // What the window shows differently after an answer has been counted.
 struct AnswerOutcome {
-    int pageToDisable = 0;            // 1 … 10, or 0 when CurrentQuestion names no page
+    int pageToDisable = 0;             // 1 … 10, or 0 when CurrentQuestion names no page
     std::optional<std::int32_t> grade; // set at the tenth answer and at no other
 };
 

@@ -36,8 +36,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
         // page is complete, so the page whose picture failed would outlive the window. Pages not
         // reached yet are null: make_unique value-initialises the Ui members. The decoding has
         // ended by now: it belonged to the scope left above.
-        for (QWidget *page : {ui->TabSheet1, ui->TabSheet2, ui->TabSheet3, ui->TabSheet4, ui->TabSheet5,
-                              ui->TabSheet6, ui->TabSheet7, ui->TabSheet8, ui->TabSheet9, ui->TabSheet10}) {
+        for (QWidget *page : {ui->TabSheet1, ui->TabSheet2, ui->TabSheet3, ui->TabSheet4, ui->TabSheet5, ui->TabSheet6,
+                              ui->TabSheet7, ui->TabSheet8, ui->TabSheet9, ui->TabSheet10}) {
             if (page && !page->parent())
                 delete page;
         }

@@ -18,11 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     try {
-        const QImage image =
-            readPicture(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+        const QImage image = readPicture(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
         // A bitmap that comes back must be what the window expects to draw.
-        if (image.isNull() || image.format() != QImage::Format_RGB32 || image.width() > 4096
-            || image.height() > 4096)
+        if (image.isNull() || image.format() != QImage::Format_RGB32 || image.width() > 4096 || image.height() > 4096)
             std::abort();
     } catch (const PictureError &) {
         // A refused picture is the expected answer to most inputs.
