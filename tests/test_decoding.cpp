@@ -1,16 +1,35 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The decoding queue: every job runs once, on whichever thread takes it first, and its owner can
-// run it, drop it or wait for it through its ticket alone. The thread sanitizer build runs these.
+// The picture decoding's threads: the queue runs every job once, on whichever thread takes it
+// first, and its owner can run it, drop it or wait for it through its ticket alone; the slots and
+// a whole window decode their pictures right with it. The ThreadSanitizer build runs these. No
+// window is shown here: Qt's own pool of threads, which paints and converts images, synchronises
+// in ways a Qt built without the sanitizer does not show it.
 
 #include "decodingqueue.h"
+#include "picture.h"
+#include "pictureloading.h"
+#include "pictureslot.h"
+#include "unit1.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
+
+namespace {
+
+QImage decoded(const QString &resource)
+{
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? readPicture(file.readAll()) : QImage();
+}
+
+} // namespace
 
 class TestDecoding : public QObject {
     Q_OBJECT
@@ -80,6 +99,59 @@ private slots:
         QVERIFY(sawDone);
     }
 
+    // A slot given another picture while its first one may still be decoding shows the second,
+    // also once the decoding's memory for bitmaps is used up.
+    void pictureSetAgainWhileDecoding()
+    {
+        PictureSlot shown;
+        shown.setObjectName("Image7");
+        {
+            PictureLoading loading(1, PictureSlot::PictureSize);
+            shown.setPicture(":/pictures/pan.picture");
+            shown.setPicture(":/pictures/cat.picture");
+        }
+        shown.finishLoading();
+        QFile cat(":/pictures/cat.picture");
+        QVERIFY(cat.open(QIODevice::ReadOnly));
+        QCOMPARE(shown.bitmap().toImage(), readPicture(cat.readAll()));
+    }
+
+    // A slot that goes away while its picture is queued or being decoded waits for that decode,
+    // also when another loading has begun since on the same thread: the sanitizer builds see any
+    // use of the gone slot, and any decode still writing when its slot reads.
+    void slotsOutliveNoDecodeOfTheirs()
+    {
+        QFile cat(":/pictures/cat.picture");
+        QVERIFY(cat.open(QIODevice::ReadOnly));
+        const QImage catBitmap = readPicture(cat.readAll());
+        PictureSlot kept;
+        kept.setObjectName("Image7");
+        {
+            PictureLoading outer(2, PictureSlot::PictureSize);
+            auto gone = std::make_unique<PictureSlot>();
+            gone->setPicture(":/pictures/pan.picture");
+            kept.setPicture(":/pictures/pan.picture");
+            gone.reset();
+            {
+                PictureLoading inner(1, PictureSlot::PictureSize);
+                kept.setPicture(":/pictures/cat.picture");
+            }
+        }
+        kept.finishLoading();
+        QCOMPARE(kept.bitmap().toImage(), catBitmap);
+    }
+
+    // Every slot of a window shows its own picture, decoded beside the window's building.
+    void aWindowDecodesEveryPicture()
+    {
+        const TForm1 window;
+        for (int k = 1; k <= quiz::SlotCount; ++k) {
+            const PictureSlot *slot = window.Image(k);
+            QVERIFY(slot);
+            QCOMPARE(slot->bitmap().toImage(), decoded(slot->picture()));
+        }
+    }
+
     void jobsQueuedAfterFinishWaitForTheirOwner()
     {
         int runs = 0;
@@ -92,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDecoding)
+QTEST_MAIN(TestDecoding)
 #include "test_decoding.moc"

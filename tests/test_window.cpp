@@ -4,7 +4,6 @@
 // The quiz window, built for real and driven like a pupil would, without a display.
 
 #include "picture.h"
-#include "pictureloading.h"
 #include "quizwindow.h"
 
 #include <QApplication>
@@ -405,48 +404,6 @@ private slots:
         } catch (const std::runtime_error &failure) {
             QVERIFY2(!error.isEmpty() && QString::fromUtf8(failure.what()).startsWith(error), failure.what());
         }
-    }
-
-    // A slot given another picture while its first one may still be decoding shows the second,
-    // also once the decoding's memory for bitmaps is used up.
-    void pictureSetAgainWhileDecoding()
-    {
-        PictureSlot shown;
-        shown.setObjectName("Image7");
-        {
-            PictureLoading loading(1, PictureSlot::PictureSize);
-            shown.setPicture(":/pictures/pan.picture");
-            shown.setPicture(":/pictures/cat.picture");
-        }
-        shown.finishLoading();
-        QFile cat(":/pictures/cat.picture");
-        QVERIFY(cat.open(QIODevice::ReadOnly));
-        QCOMPARE(shown.bitmap().toImage(), readPicture(cat.readAll()));
-    }
-
-    // A slot that goes away while its picture is queued or being decoded waits for that decode,
-    // also when another loading has begun since on the same thread: the sanitizer builds see any
-    // use of the gone slot, and any decode still writing when its slot reads.
-    void slotsOutliveNoDecodeOfTheirs()
-    {
-        QFile cat(":/pictures/cat.picture");
-        QVERIFY(cat.open(QIODevice::ReadOnly));
-        const QImage catBitmap = readPicture(cat.readAll());
-        PictureSlot kept;
-        kept.setObjectName("Image7");
-        {
-            PictureLoading outer(2, PictureSlot::PictureSize);
-            auto gone = std::make_unique<PictureSlot>();
-            gone->setPicture(":/pictures/pan.picture");
-            kept.setPicture(":/pictures/pan.picture");
-            gone.reset();
-            {
-                PictureLoading inner(1, PictureSlot::PictureSize);
-                kept.setPicture(":/pictures/cat.picture");
-            }
-        }
-        kept.finishLoading();
-        QCOMPARE(kept.bitmap().toImage(), catBitmap);
     }
 
     void formPointerFollowsTheWindow()
