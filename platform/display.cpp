@@ -3,8 +3,11 @@
 
 #include "display.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,29 +22,21 @@ std::string cause(const char *chosen, const QStringList &said);
 // Qt ends a start-up whose display cannot be opened with a screenful of advice and an abort.
 // While the application object is being made, Qt's messages are held back instead; if that ends
 // in Qt's fatal error, one line that names the cause replaces them all. Otherwise they are passed
-// on as they came, but for the plugin loader's reasons, which are asked for only to name a cause.
+// on as they came.
 class HeldMessages {
 public:
     HeldMessages(std::string program, const char *chosen)
     {
         m_program = std::move(program);
         m_chosen = chosen;
-        // Why a plugin that was found could not be loaded is said only at the debug level.
-        m_reasonsWanted = !QLoggingCategory(ReasonCategory).isDebugEnabled();
-        if (m_reasonsWanted)
-            QLoggingCategory::setFilterRules(QStringLiteral("%1.debug=true").arg(QLatin1String(ReasonCategory)));
         m_previous = qInstallMessageHandler(hold);
     }
 
     ~HeldMessages()
     {
         qInstallMessageHandler(m_previous);
-        if (m_reasonsWanted)
-            QLoggingCategory::setFilterRules(QString());
         const std::lock_guard lock(m_mutex);
         for (const Held &message : m_held) {
-            if (m_reasonsWanted && message.category == ReasonCategory)
-                continue;
             const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
             if (m_previous)
                 m_previous(message.type, context, message.text);
@@ -54,8 +49,6 @@ public:
     HeldMessages &operator=(const HeldMessages &) = delete;
 
 private:
-    static constexpr const char *ReasonCategory = "qt.core.library";
-
     struct Held {
         QtMsgType type;
         std::string category;
@@ -83,7 +76,6 @@ private:
 
     static inline std::string m_program;
     static inline const char *m_chosen = nullptr;
-    static inline bool m_reasonsWanted = false;
     static inline QtMessageHandler m_previous = nullptr;
     static inline std::mutex m_mutex;
     static inline std::vector<Held> m_held;
@@ -95,20 +87,34 @@ bool anyStartsWith(const QStringList &messages, QLatin1String start)
                        [start](const QString &message) { return message.startsWith(start); });
 }
 
+// The file of the platform plugin that Qt finds for `platform`, or an empty string.
+QString pluginFile(const std::string &platform)
+{
+    const QString key = QString::fromStdString(platform);
+    for (const QString &folder : QCoreApplication::libraryPaths()) {
+        const QDir plugins(folder + QLatin1String("/platforms"));
+        for (const QString &file : plugins.entryList(QDir::Files)) {
+            const QPluginLoader plugin(plugins.filePath(file));
+            const QJsonObject metaData = plugin.metaData().value(QLatin1String("MetaData")).toObject();
+            if (metaData.value(QLatin1String("Keys")).toArray().contains(key))
+                return plugin.fileName();
+        }
+    }
+    return {};
+}
+
 // The cause of a failed opening, for any platform family.
 std::string cause(const char *chosen, const QStringList &said)
 {
     const char *asked = std::getenv("QT_QPA_PLATFORM");
     const bool userChose = !chosen && asked && *asked;
     const std::string platform = chosen ? chosen : userChose ? asked : display::defaultPlatform();
-    for (const QString &message : said) {
-        // The loader's own reason for a platform plugin it found and could not load, such as a
-        // library of its that is missing.
-        const QLatin1String mark("cannot load: ");
-        const qsizetype reason = message.indexOf(mark);
-        if (reason >= 0 && message.contains(QLatin1String("platforms")))
-            return "Qt's platform plugin \"" + platform
-                   + "\" cannot be loaded: " + message.mid(reason + mark.size()).trimmed().toStdString();
+    // Qt says only that the plugin was found but did not start, which is also what it says when
+    // the display cannot be opened; a plugin that cannot be loaded at all (a library of its that
+    // is missing, say) is told apart, and why, by loading it once more.
+    if (anyStartsWith(said, QLatin1String("Could not load the Qt platform plugin"))) {
+        if (const std::string why = display::whyNotLoaded(pluginFile(platform)); !why.empty())
+            return "Qt's platform plugin \"" + platform + "\" cannot be loaded: " + why;
     }
     if (userChose && anyStartsWith(said, QLatin1String("Could not find the Qt platform plugin")))
         return "QT_QPA_PLATFORM names no display platform that Qt has: \"" + platform + '"';

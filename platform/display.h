@@ -24,6 +24,10 @@ std::string unavailable();
 // The Qt platform to ask for, or null to leave the choice to Qt and to QT_QPA_PLATFORM.
 const char *platformToChoose();
 
+// Why the plugin in `file` cannot be loaded, in the system loader's words; empty when it can be,
+// or when there is no such file.
+std::string whyNotLoaded(const QString &file);
+
 // Qt's name of the platform it starts when nobody chooses one.
 const char *defaultPlatform();
 

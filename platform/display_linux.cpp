@@ -5,6 +5,10 @@
 
 #include "display.h"
 
+#include <QFile>
+
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -44,6 +48,19 @@ const char *platformToChoose()
     if (environment("WAYLAND_DISPLAY"))
         return "wayland";
     return nullptr;
+}
+
+std::string whyNotLoaded(const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    void *library = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (library) {
+        dlclose(library);
+        return {};
+    }
+    const char *why = dlerror();
+    return why ? why : "";
 }
 
 const char *defaultPlatform()

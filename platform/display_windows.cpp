@@ -18,6 +18,12 @@ const char *platformToChoose()
     return nullptr;
 }
 
+// The platform plugin is built into the program.
+std::string whyNotLoaded(const QString &)
+{
+    return {};
+}
+
 const char *defaultPlatform()
 {
     return "windows";

@@ -52,7 +52,7 @@ cannot connect to the Wayland display "nowhere"|WAYLAND_DISPLAY=nowhere|
 QT_QPA_PLATFORM names no display platform that Qt has: "nowhere"|QT_QPA_PLATFORM=nowhere DISPLAY=:99|
 Qt's Wayland platform plugin is not installed (Debian package qt6-wayland), and DISPLAY names no X display to use instead|WAYLAND_DISPLAY=nowhere|$work/no-plugins/bin/lexitab
 Qt's X11 platform plugin is not installed (Debian package qt6-qpa-plugins)|DISPLAY=:99|$work/no-plugins/bin/lexitab
-Qt's platform plugin "xcb" cannot be loaded: Cannot load library $(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins)/platforms/libqxcb.so: ($work/damaged-libraries/libQt6XcbQpa.so.6: file too short)|DISPLAY=:99 LD_LIBRARY_PATH=$work/damaged-libraries|
+Qt's platform plugin "xcb" cannot be loaded: $work/damaged-libraries/libQt6XcbQpa.so.6: file too short|DISPLAY=:99 LD_LIBRARY_PATH=$work/damaged-libraries|
 EOF2
 
 # A picture that cannot be decoded: an error box titled with the program's name, never the quiz.
