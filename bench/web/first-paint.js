@@ -1,0 +1,167 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// First paint of the quiz's page against the same page carrying the bare window of
+// ../baseline.cpp, both built for wasm by tools/build-web, in the same headless chromium, in
+// alternating rounds; and what each page transfers. Not a test: it prints figures.
+//
+// Each round opens the page in a new browser context (empty HTTP cache, no service worker, no
+// compiled code kept), served from 127.0.0.1 by ../../tests/web/serve.js with the pre-compressed
+// copies, as a server with static compression sends them. A script put in the page before its
+// own records the first WebGL draw call (Qt's wasm platform draws every frame through WebGL)
+// and the animation frame after it, which is when that frame reaches the screen; times are from
+// the start of the navigation (performance.now()).
+//
+// Usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds]   (default 15)
+'use strict';
+
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { Browser, pixel } = require('../../tests/web/browser');
+const { serve, stopServer } = require('../../tests/web/serve');
+
+const hook = `(() => {
+    const times = { draw: 0, paint: 0 };
+    window.__firstPaint = times;
+    for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+        if (!context)
+            continue;
+        for (const name of ['drawArrays', 'drawElements']) {
+            const draw = context.prototype[name];
+            context.prototype[name] = function (...args) {
+                if (!times.draw) {
+                    times.draw = performance.now();
+                    requestAnimationFrame(() => { times.paint = performance.now(); });
+                }
+                return draw.apply(this, args);
+            };
+        }
+    }
+})();`;
+
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// compress(file): its .gz and .br beside it, as web/make-page makes them.
+function compress(file) {
+    for (const suffix of ['.gz', '.br'])
+        fs.rmSync(file + suffix, { force: true });
+    execFileSync('gzip', ['-9', '-n', '-k', file]);
+    execFileSync('brotli', ['-q', '11', '-k', file]);
+}
+
+// round(browser, url): one first visit; the times and the bytes that came over the network.
+async function round(browser, url) {
+    const page = await browser.newPage();
+    try {
+        await page.send('Network.enable');
+        await page.send('Network.setCacheDisabled', { cacheDisabled: true });
+        // The worker is registered once the program runs, after the first paint; it must not
+        // fetch the files again into the transfer of this visit.
+        await page.send('Network.setBypassServiceWorker', { bypass: true });
+        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: hook });
+        const sizes = new Map();
+        page.browser.listeners.add((message) => {
+            if (message.sessionId !== page.sessionId)
+                return;
+            if (message.method === 'Network.responseReceived')
+                sizes.set(message.params.requestId, { url: message.params.response.url, bytes: 0 });
+            if (message.method === 'Network.loadingFinished' && sizes.has(message.params.requestId))
+                sizes.get(message.params.requestId).bytes = message.params.encodedDataLength;
+        });
+        await page.goto(url);
+        const times = await page.waitFor('window.__firstPaint && window.__firstPaint.paint && window.__firstPaint',
+            'no first paint', 300000);
+        return { ...times, page, files: [...sizes.values()] };
+    } catch (error) {
+        await page.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {});
+        throw error;
+    }
+}
+
+async function main() {
+    const out = process.argv[2];
+    const rounds = Number(process.argv[3] || 15);
+    if (!out || !(rounds >= 1)) {
+        console.error('usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds]');
+        process.exit(2);
+    }
+    const site = path.join(path.resolve(out), 'Lexitab');
+    const baselineBuild = path.join(path.resolve(out), 'build', 'web');
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lexitab-bench-web.'));
+    const servers = [];
+    let browser;
+    try {
+        // The bare window's page: the quiz's page with the baseline's program in its place.
+        const baselineSite = path.join(work, 'baseline');
+        fs.cpSync(site, baselineSite, { recursive: true });
+        for (const suffix of ['js', 'wasm']) {
+            const file = path.join(baselineSite, `lexitab.${suffix}`);
+            fs.copyFileSync(path.join(baselineBuild, `lexitab-baseline.${suffix}`), file);
+            compress(file);
+        }
+        const programs = [];
+        for (const [name, folder] of [['lexitab', site], ['baseline', baselineSite]]) {
+            const server = await serve(folder);
+            servers.push(server);
+            programs.push({ name, url: `http://127.0.0.1:${server.address().port}/`, paints: [], draws: [], files: [] });
+        }
+        browser = await Browser.launch();
+        // One untimed visit of each first, then the programs take turns, the order swapped every
+        // round (AB BA ...).
+        for (let r = -1; r < rounds; ++r) {
+            const order = r % 2 ? programs : [...programs].reverse();
+            for (const program of order) {
+                const result = await round(browser, program.url);
+                if (program.name === 'lexitab') {
+                    // The quiz's window, not just anything: its grade box at its place.
+                    const box = await result.page.evaluate(`(() => { const r = document.getElementById('quiz').getBoundingClientRect(); return { x: r.x, y: r.y }; })()`);
+                    const shot = await result.page.screenshot({ x: box.x, y: box.y, width: 540, height: 449 });
+                    if (pixel(shot, 300, 410) !== '#C850EB')
+                        throw new Error('the quiz\'s page did not show the quiz');
+                }
+                await result.page.send('Target.closeTarget', { targetId: result.page.targetId }).catch(() => {});
+                await browser.send('Target.disposeBrowserContext', { browserContextId: result.page.browserContextId }).catch(() => {});
+                if (r < 0) {
+                    program.files = result.files;
+                    continue;
+                }
+                program.paints.push(result.paint);
+                program.draws.push(result.draw);
+            }
+            if (r >= 0)
+                process.stderr.write(`round ${r + 1}/${rounds}\r`);
+        }
+        process.stderr.write('\n');
+
+        const [quiz, baseline] = programs;
+        console.log(`rounds: ${rounds}`);
+        for (const program of programs) {
+            console.log(`${program.name}: first paint median ${median(program.paints).toFixed(0)} ms`
+                + ` (min ${Math.min(...program.paints).toFixed(0)}, max ${Math.max(...program.paints).toFixed(0)}),`
+                + ` first draw ${median(program.draws).toFixed(0)} ms`);
+        }
+        console.log(`ratio of medians, quiz / bare window: ${(median(quiz.paints) / median(baseline.paints)).toFixed(3)}`);
+        for (const program of programs) {
+            const total = program.files.reduce((sum, file) => sum + file.bytes, 0);
+            console.log(`${program.name}: transferred ${(total / 1e6).toFixed(2)} MB in ${program.files.length} responses`);
+            for (const file of program.files.sort((a, b) => b.bytes - a.bytes))
+                console.log(`    ${String(file.bytes).padStart(9)}  ${new URL(file.url).pathname}`);
+        }
+    } finally {
+        await browser?.close();
+        for (const server of servers)
+            await stopServer(server);
+        fs.rmSync(work, { recursive: true, force: true });
+    }
+}
+
+main().catch((error) => {
+    console.error(`first-paint.js: ${error.message}`);
+    process.exit(1);
+});

@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Shared by the web tests, as ../e2e/session.sh is by the desktop ones: the page of
+// tools/build-web served from 127.0.0.1, a throw-away headless chromium showing it, and ways to
+// drive and read the quiz in its canvas. Everything a test starts ends with it.
+'use strict';
+
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { Browser, sleep, pixel, colours } = require('./browser');
+const { serve, stopServer } = require('./serve');
+
+// The quiz's size in CSS pixels and the window's background.
+const quizWidth = 540, quizHeight = 449;
+const background = '#FEE9FC';
+
+class Session {
+    // Session.start(site, options): serves the folder and starts the browser; options.scale is
+    // the device pixel ratio, options.width and height the viewport.
+    static async start(site, { width = 1024, height = 768, scale = 1 } = {}) {
+        if (!fs.existsSync(path.join(site, 'index.html')))
+            throw new Error(`no page in ${site}: run tools/build-web first`);
+        const session = new Session();
+        session.work = fs.mkdtempSync(path.join(os.tmpdir(), 'lexitab-web.'));
+        session.site = site;
+        session.server = await serve(site);
+        session.url = `http://127.0.0.1:${session.server.address().port}/`;
+        session.browser = await Browser.launch({ width, height });
+        session.page = await session.browser.newPage({ width, height, scale });
+        return session;
+    }
+
+    async stopServer() {
+        if (this.server) {
+            await stopServer(this.server);
+            this.server = undefined;
+        }
+    }
+
+    async close() {
+        await this.browser?.close().catch(() => {});
+        await this.stopServer();
+        fs.rmSync(this.work, { recursive: true, force: true });
+    }
+
+    // open(): loads the page and waits until the quiz has drawn its first frame.
+    async open() {
+        await this.page.goto(this.url);
+        await this.waitForQuiz();
+    }
+
+    // waitForQuiz(): waits for the quiz's window in the canvas: the purple grade box at its place.
+    async waitForQuiz() {
+        if (!await this.page.evaluate(`document.getElementById('quiz') !== null`))
+            throw new Error(`the page did not load: the browser shows ${await this.page.evaluate('location.href')} "${await this.page.evaluate('document.title')}"`);
+        const state = await this.page.waitFor(`document.documentElement.dataset.state !== 'loading' && document.documentElement.dataset.state`,
+            'the program did not start');
+        if (state !== 'running')
+            throw new Error(`the page is in state ${state}: ${await this.errorText()}`);
+        const end = Date.now() + 120000;
+        while (Date.now() < end) {
+            const shot = await this.page.shot(await this.quizRect());
+            if (pixel(shot, 300, 410) === '#C850EB')
+                return;
+            await sleep(200);
+        }
+        throw new Error(`the quiz did not appear (console: ${this.page.console.slice(-10).join(' | ')})`);
+    }
+
+    async errorText() {
+        return this.page.evaluate(`document.getElementById('error').hidden ? '' : document.getElementById('error').textContent.trim()`);
+    }
+
+    // quizRect(): the canvas's box in CSS pixels of the page.
+    async quizRect() {
+        return this.page.evaluate(`(() => {
+            const r = document.getElementById('quiz').getBoundingClientRect();
+            return { x: r.x, y: r.y, width: r.width, height: r.height };
+        })()`);
+    }
+
+    // shot(): the quiz's pixels, a finished frame.
+    async shot() {
+        return this.page.screenshot(await this.quizRect());
+    }
+
+    // click(x, y): a click at a point of the quiz's window.
+    async click(x, y) {
+        const r = await this.quizRect();
+        await this.page.click(r.x + x, r.y + y);
+    }
+
+    clickSlot(k) {
+        const { sx, sy } = slotRect(k);
+        return this.click(sx + 110, sy + 75);
+    }
+
+    key(name) {
+        return this.page.key(name);
+    }
+}
+
+// Slots by page, in the cells top-left, top-right, bottom-left, bottom-right (../e2e/session.sh).
+const slotCells = [1, 4, 2, 3, 8, 7, 5, 6, 12, 11, 9, 10, 16, 15, 13, 14, 17, 18, 20, 19, 21, 22, 23, 24,
+    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40];
+
+// slotRect(k): the top-left of slot k in the quiz's window.
+function slotRect(k) {
+    const index = slotCells.indexOf(k);
+    const page = Math.floor(index / 4) + 1, cell = index % 4, column = cell % 2, row = Math.floor(cell / 2);
+    // Page 1 has its own left column: the top slot at 20, the bottom one at 24.
+    let sx = page === 1 ? (column === 1 ? 252 : row === 1 ? 24 : 20) : (column === 1 ? 260 : 28);
+    let sy = row === 1 ? 168 : 8;
+    // The pages start 4 px right of and 25 px below the page control's corner at (16, 8).
+    return { sx: sx + 16 + 4, sy: sy + 8 + 25 };
+}
+
+// checkAnsweredPage(image, page, answered): the answered slot keeps its picture, the other three
+// of its page are gone.
+function checkAnsweredPage(image, page, answered) {
+    for (const k of slotCells.slice((page - 1) * 4, page * 4)) {
+        const { sx, sy } = slotRect(k);
+        const n = colours(image, { x: sx, y: sy, width: 220, height: 150 });
+        if (k === answered && n <= 100)
+            throw new Error(`page ${page}: the answered slot ${k} lost its picture`);
+        if (k !== answered && n !== 1)
+            throw new Error(`page ${page}: slot ${k} still shows something`);
+    }
+}
+
+// The answers of one play, as ../e2e/session.sh plays: right on odd pages, wrong on even ones.
+const playAnswers = [3, 5, 12, 14, 20, 22, 28, 29, 36, 38];
+// Label2, the grade's box.
+const gradeBox = { x: 288, y: 400, width: 71, height: 40 };
+
+// run(name, body): runs a test's body with a session to close, prints PASS or FAIL and sets the
+// exit code.
+function run(body) {
+    const sessions = [];
+    const open = async (site, options) => {
+        const session = await Session.start(site, options);
+        sessions.push(session);
+        return session;
+    };
+    body(open).then(() => {
+        console.log('PASS');
+    }, (error) => {
+        console.error(`FAIL: ${error.message}`);
+        for (const session of sessions) {
+            if (session.page?.console.length)
+                console.error(`--- console\n${session.page.console.join('\n')}`);
+        }
+        process.exitCode = 1;
+    }).finally(async () => {
+        for (const session of sessions)
+            await session.close();
+    });
+}
+
+// siteArgument(): the page folder of the tools/build-web output folder named on the command line.
+function siteArgument() {
+    const out = process.argv[2];
+    if (!out) {
+        console.error(`usage: node ${path.basename(process.argv[1])} <tools/build-web output folder>`);
+        process.exit(2);
+    }
+    return path.join(path.resolve(out), 'Lexitab');
+}
+
+module.exports = {
+    Session, run, siteArgument, slotRect, slotCells, checkAnsweredPage, playAnswers, gradeBox,
+    quizWidth, quizHeight, background, pixel, colours, sleep,
+};

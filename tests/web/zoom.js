@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Browser zoom as a pupil uses it (Ctrl and +), while the quiz runs: the device pixel ratio
+// doubles and the viewport halves in CSS pixels. The quiz keeps its size in CSS pixels, so it
+// grows on the screen, and Qt draws it at the new ratio, sharp, not a stretched picture; a
+// viewport smaller than the quiz scrolls instead of cutting off its top or left.
+// Usage: node zoom.js <tools/build-web output folder>
+'use strict';
+
+const { run, siteArgument, quizWidth, quizHeight, pixel, colours, sleep } = require('./session');
+
+run(async (open) => {
+    const session = await open(siteArgument(), { width: 1024, height: 768 });
+    await session.open();
+    const page = session.page;
+
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 512, height: 384, deviceScaleFactor: 2, mobile: false });
+    // Qt follows the ratio on the resize event the zoom brings; its canvas then holds twice the
+    // pixels each way.
+    const canvasSize = `(() => { const c = document.getElementById('quiz'); return c.width + 'x' + c.height; })()`;
+    await page.waitFor(`${canvasSize} === '${2 * quizWidth}x${2 * quizHeight}'`, 'Qt did not draw at the doubled ratio', 60000)
+        .catch(async (error) => { throw new Error(`${error.message}: the canvas holds ${await page.evaluate(canvasSize)} pixels`); });
+
+    const r = await session.quizRect();
+    if (r.width !== quizWidth || r.height !== quizHeight)
+        throw new Error(`zoomed, the quiz is ${r.width}x${r.height} CSS pixels`);
+    if (r.x < 0 || r.y < 0)
+        throw new Error(`zoomed, the quiz starts at ${r.x},${r.y}, outside the page`);
+
+    // The screenshot is in device pixels: the quiz twice as large. Drawn at the new ratio, the
+    // tab row's text has its edges at device pixels; stretched from the old ratio, every 2x2
+    // block of device pixels would be of one colour. Qt redraws a moment after the zoom.
+    const clip = { x: r.x, y: r.y, width: Math.min(quizWidth, 512 - r.x), height: Math.min(quizHeight, 384 - r.y) };
+    let shot, split = 0, blocks = 0;
+    for (const end = Date.now() + 60000; Date.now() < end && split < 50; await sleep(500)) {
+        shot = await page.screenshot(clip);
+        split = blocks = 0;
+        for (let y = 0; y + 1 < Math.min(shot.height, 2 * 40); y += 2) {
+            for (let x = 0; x + 1 < shot.width; x += 2) {
+                const block = new Set([pixel(shot, x, y), pixel(shot, x + 1, y), pixel(shot, x, y + 1), pixel(shot, x + 1, y + 1)]);
+                ++blocks;
+                if (block.size > 1)
+                    ++split;
+            }
+        }
+    }
+    if (shot.width !== 2 * clip.width || shot.height !== 2 * clip.height)
+        throw new Error(`the zoomed screenshot is ${shot.width}x${shot.height}, not twice ${clip.width}x${clip.height}`);
+    if (split < 50)
+        throw new Error(`only ${split} of ${blocks} 2x2 blocks of the zoomed tab row have more than one colour: stretched, not drawn at the new ratio`);
+    if (colours(shot, { x: 0, y: 0, width: 40, height: 40 }) !== 1)
+        throw new Error('the zoomed quiz\'s top-left corner is not its plain background');
+});
