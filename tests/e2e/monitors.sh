@@ -16,17 +16,11 @@ x_monitors="800x600+1100+100 1024x768+60+600"
 desktop_x=60 desktop_y=100 desktop_w=1840 desktop_h=1268
 
 start_x
-start_program "$program"
-find_window
-client_geometry
-[ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "client area is ${cw}x$ch, not 540x449"
-frame_extents
+show_quiz "$program"
 frame_x=$((cx - left)) frame_y=$((cy - top))
 want_x=$((desktop_x + (desktop_w - 540) / 2)) want_y=$((desktop_y + (desktop_h - 449) / 2))
 [ "$frame_x" = "$want_x" ] && [ "$frame_y" = "$want_y" ] \
     || fail "frame at $frame_x,$frame_y, not at $want_x,$want_y in the middle of the desktop"
 
-wmctrl -i -c "$window"
-wait_program_exit
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing"
+close_quiz
 echo PASS

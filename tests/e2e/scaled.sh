@@ -43,13 +43,8 @@ question_changes=$(blocks 449x29+43+356)
 [ "$question_changes" -gt 1000 ] || fail "the question is drawn in blocks ($question_changes fine pixels)"
 
 # Dragging the frame's corner does not resize the window at this scale either.
-xdotool mousemove $((frame_x + left + cw + right - 1)) $((frame_y + top + ch + bottom - 1)) \
-    mousedown 1 sleep 0.1 mousemove_relative 20 20 sleep 0.1 mousemove_relative 100 70 sleep 0.1 mouseup 1
-sleep 0.3
-client_geometry
+drag_corner mousemove_relative 100 70
 [ "$cw" = 1080 ] && [ "$ch" = 898 ] || fail "dragging the border resized the window to ${cw}x$ch"
 
-wmctrl -i -c "$window"
-wait_program_exit
-[ "$exit_code" = 0 ] || fail "exit code $exit_code after closing"
+close_quiz
 echo PASS

@@ -167,6 +167,34 @@ wait_program_exit() {
     fail "the program did not end"
 }
 
+# show_quiz <executable>: starts it in the X session and waits for its window, whose client area
+# must be the quiz's 540x449; sets the client geometry and the frame extents.
+show_quiz() {
+    start_program "$1"
+    find_window
+    client_geometry
+    [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "client area is ${cw}x$ch, not 540x449"
+    frame_extents
+}
+
+# drag_corner <xdotool moves...>: presses the button on the frame's bottom-right corner, makes
+# the moves, lets go and reads the client geometry again. Window managers start a resize only
+# once the pointer has moved with the button held, hence a first small move.
+drag_corner() {
+    xdotool mousemove $((cx + cw + right - 1)) $((cy + ch + bottom - 1)) mousedown 1 sleep 0.1 \
+        mousemove_relative 20 20 sleep 0.1 "$@" sleep 0.1 mouseup 1
+    sleep 0.5
+    client_geometry
+}
+
+# close_quiz: closes the window as the window manager's close button does; the program must end
+# with exit code 0.
+close_quiz() {
+    wmctrl -i -c "$window"
+    wait_program_exit
+    [ "$exit_code" = 0 ] || fail "exit code $exit_code after closing"
+}
+
 # client_geometry: sets cx cy (client area on the screen) and cw ch (its size).
 client_geometry() {
     eval "$(xwininfo -id "$window" | awk '
