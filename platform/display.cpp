@@ -116,9 +116,10 @@ std::string cause(const char *chosen, const QStringList &said)
         if (const std::string why = display::whyNotLoaded(pluginFile(platform)); !why.empty())
             return "Qt's platform plugin \"" + platform + "\" cannot be loaded: " + why;
     }
-    if (userChose && anyStartsWith(said, QLatin1String("Could not find the Qt platform plugin")))
+    const bool missing = anyStartsWith(said, QLatin1String("Could not find the Qt platform plugin"));
+    if (userChose && missing)
         return "QT_QPA_PLATFORM names no display platform that Qt has: \"" + platform + '"';
-    return display::failure(platform, chosen != nullptr, said);
+    return display::failure(platform, chosen && missing);
 }
 
 } // namespace

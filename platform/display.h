@@ -32,8 +32,9 @@ std::string whyNotLoaded(const QString &file);
 const char *defaultPlatform();
 
 // The cause of a failed opening of `platform` (chosen by the program, or else by the user or by
-// Qt) in one line, from what Qt said while it tried. Shared causes (a plugin that cannot be loaded,
-// a QT_QPA_PLATFORM that names no platform) are found before this is asked.
-std::string failure(const std::string &platform, bool chosen, const QStringList &qtMessages);
+// Qt) in one line; `pluginMissing` when the program chose it and Qt has no plugin for it. Shared
+// causes (a plugin that cannot be loaded, a QT_QPA_PLATFORM that names no platform) are found
+// before this is asked.
+std::string failure(const std::string &platform, bool pluginMissing);
 
 } // namespace display

@@ -9,7 +9,6 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -68,17 +67,14 @@ const char *defaultPlatform()
     return "xcb";
 }
 
-std::string failure(const std::string &platform, bool chosen, const QStringList &qtMessages)
+std::string failure(const std::string &platform, bool pluginMissing)
 {
     // Qt's plugins for the two platforms the program chooses come in packages of their own, and
     // the Wayland one is only recommended by ours.
-    const bool missing = std::any_of(qtMessages.begin(), qtMessages.end(), [](const QString &message) {
-        return message.startsWith(QLatin1String("Could not find the Qt platform plugin"));
-    });
-    if (chosen && missing && platform == "wayland")
+    if (pluginMissing && platform == "wayland")
         return "Qt's Wayland platform plugin is not installed (Debian package qt6-wayland), and DISPLAY names no "
                "X display to use instead";
-    if (chosen && missing)
+    if (pluginMissing)
         return "Qt's X11 platform plugin is not installed (Debian package qt6-qpa-plugins)";
     if (platform.starts_with("xcb")) {
         const char *display = environment("DISPLAY");

@@ -29,7 +29,7 @@ const char *defaultPlatform()
     return "windows";
 }
 
-std::string failure(const std::string &platform, bool, const QStringList &)
+std::string failure(const std::string &platform, bool)
 {
     return "the display platform \"" + platform + "\" could not start";
 }
