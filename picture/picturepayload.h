@@ -24,7 +24,7 @@ constexpr std::array<char, JpegPayloadHeadSize> jpegPayloadHead(std::uint32_t da
 {
     std::array<char, JpegPayloadHeadSize> head{};
     head[0] = char(JpegKind.size());
-    std::ranges::copy(JpegKind, head.begin() + 1);
+    std::copy(JpegKind.begin(), JpegKind.end(), head.begin() + 1);
     for (std::size_t i = 0; i < 4; ++i)
         head[1 + JpegKind.size() + i] = char((dataLength >> (8 * i)) & 0xFF);
     return head;

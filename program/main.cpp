@@ -4,15 +4,14 @@
 #include "display.h"
 #include "iconpixels.h"
 #include "resourcedata.h"
+#include "startuperror.h"
 #include "unit1.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPixmap>
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -39,16 +38,6 @@ QIcon applicationIcon()
     return icon;
 }
 
-// A window that cannot be built is reported in a box titled with the program's name, and on
-// stderr for whoever started it from a terminal or a script.
-int reportStartupError(const char *what)
-{
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), what);
-    QMessageBox::critical(nullptr, QCoreApplication::applicationName(), QString::fromUtf8(what),
-                          QMessageBox::Ok | QMessageBox::Cancel);
-    return EXIT_FAILURE;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,11 +48,12 @@ int main(int argc, char *argv[])
     if (!application)
         return EXIT_FAILURE;
     QApplication::setWindowIcon(applicationIcon());
-    // The quiz window, which the platform's error box replaces when it cannot be built.
+    // The quiz window, which the platform's report of the error replaces when it cannot be built.
     try {
         new TForm1;
     } catch (const std::exception &error) {
-        return reportStartupError(error.what());
+        reportStartupError(error.what());
+        return EXIT_FAILURE;
     }
     // Shown until the pupil closes it. Where no window manager gives the window the focus, it
     // takes it, so that the tab row has the keys.

@@ -1,15 +1,17 @@
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Gathers the notices of everything linked into the Windows program, one folder per component,
-# with a README.txt naming each one's version, licence and Debian source package.
-#   cmake -DSOURCES=<folder> -DVERSIONS=<file> -DOUT=<folder> -P windows/notices.cmake
-# SOURCES holds the licence files tools/build-windows kept from the source packages of Qt
-# (qtbase/) and libjpeg-turbo (libjpeg-turbo/); VERSIONS their Debian versions, one
-# "<source package> <version>" a line. The compiler's runtime comes from the installed
-# MinGW-w64 packages, whose copyright files are those of their source packages.
+# Gathers the notices of everything linked into the Windows program or the web page's program,
+# one folder per component, with a README.txt naming each one's version, licence and Debian source
+# package.
+#   cmake -DFOR=windows|web -DSOURCES=<folder> -DVERSIONS=<file> -DOUT=<folder> -P tools/notices.cmake
+# SOURCES holds the licence files tools/build-windows or tools/build-web kept from the source
+# packages of Qt (qtbase/) and libjpeg-turbo (libjpeg-turbo/); VERSIONS their Debian versions, one
+# "<source package> <version>" a line. The compiler's runtime comes from the installed packages
+# (MinGW-w64, or emscripten), whose copyright files are those of their source packages. Qt's wasm
+# plugin bundles fonts too, which the page leaves out (it carries its own): they have no notice.
 
-foreach(variable SOURCES VERSIONS OUT)
+foreach(variable FOR SOURCES VERSIONS OUT)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "notices.cmake needs -D${variable}=...")
     endif()
@@ -35,10 +37,22 @@ endfunction()
 set(qt3rd ${SOURCES}/qtbase/src/3rdparty)
 file(REMOVE_RECURSE ${OUT})
 
-set(readme "Lexitab for Windows carries these libraries inside lexitab.exe. Each folder here holds
-its licence and copyright notices. All of them were built from Debian 12's source packages,
-which hold their complete source code: run \"apt-get source <package>=<version>\" on Debian, or
-see https://sources.debian.org/.
+if(FOR STREQUAL "windows")
+    set(carried "Lexitab for Windows carries these libraries inside lexitab.exe.")
+    set(qt_parts "Core, Gui, Widgets and the Windows platform plugin")
+    set(qt_licence "GNU LGPL 3.0 (LGPL-3.0-only.txt)")
+elseif(FOR STREQUAL "web")
+    set(carried "Lexitab in the browser carries these libraries inside lexitab.wasm and lexitab.js, and
+Qt's loader as qtloader.js.")
+    set(qt_parts "Core, Gui, OpenGL, Widgets, the WebAssembly platform plugin and its loader qtloader.js")
+    set(qt_licence "GNU LGPL 3.0 (LGPL-3.0-only.txt); the WebAssembly platform plugin and qtloader.js: GNU
+    GPL 3.0 (GPL-3.0-only.txt)")
+else()
+    message(FATAL_ERROR "notices.cmake: FOR is windows or web, not \"${FOR}\"")
+endif()
+set(readme "${carried} Each folder here holds its licence and copyright notices. All of them were
+built from Debian 12's source packages, which hold their complete source code: run
+\"apt-get source <package>=<version>\" on Debian, or see https://sources.debian.org/.
 ")
 
 # component <folder> <title> <version> <licence> <Debian source package> FILES <file>...
@@ -77,8 +91,8 @@ endfunction()
 set(qt_package "qt6-base ${debian_version_qt6-base}")
 string(REGEX REPLACE "\\+.*" "" qt_version "${debian_version_qt6-base}")
 file(GLOB qt_licences ${SOURCES}/qtbase/LICENSES/*.txt)
-component(qt "Qt (Core, Gui, Widgets and the Windows platform plugin)" ${qt_version}
-    "GNU LGPL 3.0 (LGPL-3.0-only.txt); debian-copyright.txt names the licences of every file,
+component(qt "Qt (${qt_parts})" ${qt_version}
+    "${qt_licence}; debian-copyright.txt names the licences of every file,
     also of the small pieces Qt bundles (hashes, easing curves, TinyCBOR, ...)" "${qt_package}"
     FILES ${SOURCES}/qtbase/debian/copyright ${qt_licences})
 
@@ -115,13 +129,30 @@ attribution_version(version md4c)
 component(md4c "MD4C (bundled with Qt)" ${version} "MIT" "${qt_package}"
     FILES ${qt3rd}/md4c/LICENSE.md)
 
-debian_source_version(mingw_package mingw-w64-x86-64-dev)
-debian_source_version(gcc_package gcc-mingw-w64-x86-64-posix-runtime)
-component(mingw-w64 "The MinGW-w64 runtime (C runtime, Windows API, winpthreads) and GCC's runtime
-    libraries (libgcc, libstdc++)" ""
-    "MinGW-w64: ZPL 2.1 and MIT-style licences, parts in the public domain; GCC's libraries: GNU GPL 3
-    with the GCC Runtime Library Exception 3.1" "${mingw_package}; ${gcc_package}"
-    FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright)
-file(COPY_FILE /usr/share/doc/gcc-mingw-w64-base/copyright ${OUT}/mingw-w64/debian-copyright-gcc.txt)
+if(FOR STREQUAL "windows")
+    debian_source_version(mingw_package mingw-w64-x86-64-dev)
+    debian_source_version(gcc_package gcc-mingw-w64-x86-64-posix-runtime)
+    component(mingw-w64 "The MinGW-w64 runtime (C runtime, Windows API, winpthreads) and GCC's runtime
+        libraries (libgcc, libstdc++)" ""
+        "MinGW-w64: ZPL 2.1 and MIT-style licences, parts in the public domain; GCC's libraries: GNU GPL 3
+        with the GCC Runtime Library Exception 3.1" "${mingw_package}; ${gcc_package}"
+        FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright)
+    file(COPY_FILE /usr/share/doc/gcc-mingw-w64-base/copyright ${OUT}/mingw-w64/debian-copyright-gcc.txt)
+else()
+    # emscripten's runtime: its JavaScript glue in lexitab.js, and the C and C++ libraries it links
+    # into lexitab.wasm (musl, libc++, libc++abi, compiler-rt, dlmalloc), from the installed
+    # package, whose copyright file covers each of them.
+    debian_source_version(emscripten_package emscripten)
+    set(emlib /usr/share/emscripten/system/lib)
+    component(emscripten "emscripten's runtime: its JavaScript code and the C and C++ libraries it
+        links into the program (musl libc, libc++, libc++abi, compiler-rt, dlmalloc)" ""
+        "emscripten: MIT or University of Illinois/NCSA; musl: MIT; libc++, libc++abi, compiler-rt:
+        Apache 2.0 with LLVM exceptions, or University of Illinois/NCSA; dlmalloc: public domain (CC0)"
+        "${emscripten_package}"
+        FILES /usr/share/doc/emscripten/copyright ${emlib}/libc/musl/COPYRIGHT)
+    foreach(library libcxx libcxxabi compiler-rt)
+        file(COPY_FILE ${emlib}/${library}/CREDITS.TXT ${OUT}/emscripten/CREDITS-${library}.txt)
+    endforeach()
+endif()
 
 file(WRITE ${OUT}/README.txt "${readme}")
