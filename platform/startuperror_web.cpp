@@ -12,12 +12,12 @@
 void reportStartupError(const char *what)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), what);
-    // The page (web/lexitab-page.js) puts the text where the quiz would be.
-    EM_ASM(
-        {
-            const text = UTF8ToString($0);
-            if (typeof lexitabStartupError == = 'function')
-                lexitabStartupError(text);
-        },
-        what);
+    // The page (web/lexitab-page.js) puts the text where the quiz would be. The block is
+    // JavaScript, which clang-format would break.
+    // clang-format off
+    EM_ASM({
+        if (typeof lexitabStartupError === 'function')
+            lexitabStartupError(UTF8ToString($0));
+    }, what);
+    // clang-format on
 }

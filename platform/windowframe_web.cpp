@@ -6,7 +6,30 @@
 
 #include "windowframe.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+namespace {
+
+QPointer<QWidget> zoomedWindow;
+
+// Qt's canvas follows a new pixel ratio (browser zoom, a move to another monitor) at once, but the
+// window's picture is only drawn anew where something changes, and until then is shown stretched.
+void redrawAtNewPixelRatio()
+{
+    if (zoomedWindow)
+        zoomedWindow->update();
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(lexitab_window_frame)
+{
+    emscripten::function("lexitabRedrawAtNewPixelRatio", &redrawAtNewPixelRatio);
+}
 
 // A full-screen window fills the canvas and has no frame of Qt's drawing, so there is nothing to
 // drag or maximise; the fixed size keeps the form's layout should the canvas ever differ.
@@ -14,4 +37,19 @@ void forbidResizingByBorder(QWidget &window)
 {
     window.setFixedSize(window.size());
     window.setWindowState(Qt::WindowFullScreen);
+    zoomedWindow = &window;
+    // The browser tells of a new ratio only as a change of the media query for the old one, so
+    // after each change the query for the new ratio is watched. The block is JavaScript, which
+    // clang-format would break.
+    // clang-format off
+    EM_ASM({
+        const watch = function () {
+            matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function () {
+                Module.lexitabRedrawAtNewPixelRatio();
+                watch();
+            }, { once: true });
+        };
+        watch();
+    });
+    // clang-format on
 }

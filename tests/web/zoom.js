@@ -8,7 +8,7 @@
 // Usage: node zoom.js <tools/build-web output folder>
 'use strict';
 
-const { run, siteArgument, quizWidth, quizHeight, pixel, colours, sleep } = require('./session');
+const { run, siteArgument, quizWidth, quizHeight, background, pixel, colours, sleep } = require('./session');
 
 run(async (open) => {
     const session = await open(siteArgument(), { width: 1024, height: 768 });
@@ -49,6 +49,8 @@ run(async (open) => {
         throw new Error(`the zoomed screenshot is ${shot.width}x${shot.height}, not twice ${clip.width}x${clip.height}`);
     if (split < 50)
         throw new Error(`only ${split} of ${blocks} 2x2 blocks of the zoomed tab row have more than one colour: stretched, not drawn at the new ratio`);
-    if (colours(shot, { x: 0, y: 0, width: 40, height: 40 }) !== 1)
-        throw new Error('the zoomed quiz\'s top-left corner is not its plain background');
+    // Above and left of the page control (at 16,8 in the form) the window shows its background:
+    // the quiz starts at the canvas's corner, neither shifted nor cut.
+    if (colours(shot, { x: 0, y: 0, width: 2 * 16, height: 2 * 8 }) !== 1 || pixel(shot, 0, 0) !== background)
+        throw new Error(`the zoomed quiz's top-left corner is not its plain background but ${pixel(shot, 0, 0)} and more`);
 });
