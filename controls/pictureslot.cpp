@@ -16,57 +16,33 @@
 
 PictureSlot::PictureSlot(QWidget *parent) : QWidget(parent) {}
 
-PictureSlot::~PictureSlot()
-{
-    DecodingQueue::withdraw(m_decoding);
-}
+// Out of line, where SharedPicture is complete.
+PictureSlot::~PictureSlot() = default;
 
 void PictureSlot::setPicture(const QString &resource)
 {
-    DecodingQueue::withdraw(std::exchange(m_decoding, nullptr));
     // A picture stored uncompressed in the program is read where it lies, not copied.
-    m_payload = resourceData(resource);
-    if (m_payload.isNull()) {
+    QByteArray payload = resourceData(resource);
+    if (payload.isNull()) {
         QFile file(resource);
         if (!file.open(QIODevice::ReadOnly))
             failLoading(PictureError("No picture data at " + resource.toStdString()));
-        m_payload = file.readAll();
+        payload = file.readAll();
     }
-    m_decodePending = true;
     m_picture = resource;
-    if (PictureLoading *loading = PictureLoading::current()) {
-        m_region = loading->nextBitmap();
-        m_decoding = loading->queue().queue([this] { decode(); });
-    }
-}
-
-void PictureSlot::decode() noexcept
-{
-    if (!m_decodePending)
-        return;
-    m_decodePending = false;
-    try {
-        m_decoded = readPicture(m_payload, std::exchange(m_region, QImage()));
-    } catch (...) {
-        m_failure = std::current_exception();
-    }
-    m_payload.clear();
+    PictureLoading *loading = PictureLoading::current();
+    m_loading = loading ? loading->picture(resource, payload) : std::make_shared<SharedPicture>(payload);
 }
 
 void PictureSlot::finishLoading()
 {
-    DecodingQueue::run(std::exchange(m_decoding, nullptr));
-    decode();
-    if (m_failure) {
-        try {
-            std::rethrow_exception(std::exchange(m_failure, nullptr));
-        } catch (const PictureError &error) {
-            failLoading(error);
-        }
-    }
-    if (m_decoded.isNull())
+    if (!m_loading)
         return;
-    m_bitmap = QPixmap::fromImage(std::exchange(m_decoded, QImage()));
+    try {
+        m_bitmap = std::exchange(m_loading, nullptr)->bitmap();
+    } catch (const PictureError &error) {
+        failLoading(error);
+    }
     update();
 }
 

@@ -3,13 +3,13 @@
 
 #pragma once
 
-#include "decodingqueue.h"
-
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include <exception>
+#include <memory>
+
+class SharedPicture;
 
 // A 220 × 150 place on a page that shows one stored picture and reports clicks on it.
 // It paints its own bitmap, so a slot on a disabled page looks exactly as on an enabled one.
@@ -17,7 +17,8 @@ class PictureSlot : public QWidget {
     Q_OBJECT
     // The resource holding the stored picture; setting it reads the stored picture, which
     // finishLoading() turns into the bitmap. Within a PictureLoading (pictureloading.h) the
-    // decoding starts right away, on the loading's queue.
+    // decoding starts right away, on the loading's queue, and slots showing the same picture
+    // share it.
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
     // Scale the bitmap to fill the slot instead of drawing it at its own size from the top left.
     Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
@@ -27,7 +28,6 @@ public:
     static constexpr QSize PictureSize{220, 150};
 
     explicit PictureSlot(QWidget *parent = nullptr);
-    // Waits for a decode of its picture that is under way.
     ~PictureSlot() override;
 
     QString picture() const { return m_picture; }
@@ -54,19 +54,10 @@ protected:
 
 private:
     [[noreturn]] void failLoading(const std::exception &reason) const;
-    // Turns the stored picture into a bitmap. It touches nothing but this slot's own data, so
-    // that the slots of a window can decode on several threads at once.
-    void decode() noexcept;
 
     QString m_picture;
-    QByteArray m_payload;
-    QImage m_region;
-    bool m_decodePending = false;
-    // The decode queued by setPicture(). Until it has run or been withdrawn, a thread of the
-    // queue may be using the picture data, the bitmap and the failure.
-    DecodingQueue::Ticket m_decoding;
-    QImage m_decoded;
-    std::exception_ptr m_failure;
+    // The picture set, until finishLoading() has its bitmap.
+    std::shared_ptr<SharedPicture> m_loading;
     QPixmap m_bitmap;
     bool m_stretch = false;
     bool m_pressed = false;

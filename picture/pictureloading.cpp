@@ -4,6 +4,7 @@
 #include "pictureloading.h"
 
 #include "memoryhint.h"
+#include "picture.h"
 
 #include <algorithm>
 #include <new>
@@ -68,4 +69,44 @@ QImage PictureLoading::nextBitmap()
     return QImage(
         pixels, width, height, width * 4, QImage::Format_RGB32,
         [](void *held) { delete static_cast<std::shared_ptr<Block> *>(held); }, holder);
+}
+
+std::shared_ptr<SharedPicture> PictureLoading::picture(const QString &key, const QByteArray &payload)
+{
+    std::shared_ptr<SharedPicture> &shared = m_pictures[key];
+    if (!shared) {
+        shared = std::make_shared<SharedPicture>(payload, nextBitmap());
+        // The job holds the picture, so it never outlives what it decodes.
+        shared->m_decoding = m_queue.queue([picture = shared] { picture->decode(); });
+    }
+    return shared;
+}
+
+SharedPicture::SharedPicture(QByteArray payload, QImage region)
+    : m_payload(std::move(payload)), m_region(std::move(region))
+{
+}
+
+void SharedPicture::decode() noexcept
+{
+    if (!m_decodePending)
+        return;
+    m_decodePending = false;
+    try {
+        m_decoded = readPicture(m_payload, std::exchange(m_region, QImage()));
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+    m_payload.clear();
+}
+
+QPixmap SharedPicture::bitmap()
+{
+    DecodingQueue::run(std::exchange(m_decoding, nullptr));
+    decode();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    if (m_bitmap.isNull() && !m_decoded.isNull())
+        m_bitmap = QPixmap::fromImage(std::exchange(m_decoded, QImage()));
+    return m_bitmap;
 }

@@ -14,6 +14,7 @@
 #include "unit1.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <atomic>
@@ -139,6 +140,46 @@ private slots:
         }
         kept.finishLoading();
         QCOMPARE(kept.bitmap().toImage(), catBitmap);
+    }
+
+    // Slots that show the same stored picture share one decoding and one bitmap; a picture that
+    // cannot be decoded fails every slot that shows it, each under its own name.
+    void slotsShowingOnePictureShareIt()
+    {
+        QTemporaryFile damaged;
+        QVERIFY(damaged.open());
+        damaged.write("This is not a stored picture.");
+        damaged.close();
+        PictureSlot first, second, other, failing, alsoFailing;
+        for (auto [slot, name] : {std::pair{&first, "Image1"},
+                                  {&second, "Image2"},
+                                  {&other, "Image3"},
+                                  {&failing, "Image4"},
+                                  {&alsoFailing, "Image5"}})
+            slot->setObjectName(name);
+        {
+            PictureLoading loading(5, PictureSlot::PictureSize);
+            first.setPicture(":/pictures/pan.picture");
+            other.setPicture(":/pictures/cat.picture");
+            second.setPicture(":/pictures/pan.picture");
+            failing.setPicture(damaged.fileName());
+            alsoFailing.setPicture(damaged.fileName());
+        }
+        for (PictureSlot *slot : {&first, &second, &other})
+            slot->finishLoading();
+        QCOMPARE(first.bitmap().toImage(), decoded(":/pictures/pan.picture"));
+        QCOMPARE(second.bitmap().cacheKey(), first.bitmap().cacheKey());
+        QVERIFY(other.bitmap().cacheKey() != first.bitmap().cacheKey());
+        QCOMPARE(other.bitmap().toImage(), decoded(":/pictures/cat.picture"));
+        for (PictureSlot *slot : {&failing, &alsoFailing}) {
+            try {
+                slot->finishLoading();
+                QFAIL("a damaged picture was shown");
+            } catch (const std::runtime_error &error) {
+                QVERIFY2(QString::fromUtf8(error.what()).startsWith(slot->objectName() + ".Picture.Data: "),
+                         error.what());
+            }
+        }
     }
 
     // Every slot of a window shows its own picture, decoded beside the window's building.

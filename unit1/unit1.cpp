@@ -17,10 +17,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     Form1 = this;
     try {
         {
-            // Decoding the forty pictures is most of the window's creation. Each slot starts
-            // decoding as soon as the form gives it its picture, so the decoding runs on the
-            // other cores while this thread builds the rest of the window; then this thread
-            // decodes what is left beside them. The scope ends with the last decode.
+            // Decoding the pictures is most of the window's creation. A picture starts decoding
+            // as soon as the form gives it to its first slot, so the decoding runs on the other
+            // cores while this thread builds the rest of the window; then this thread decodes what
+            // is left beside them. The scope ends with the last decode.
             PictureLoading loading(quiz::SlotCount, PictureSlot::PictureSize);
             ui->setupUi(this);
             for (int slot = 1; slot <= quiz::SlotCount; ++slot)

@@ -22,9 +22,25 @@ const { execFileSync } = require('node:child_process');
 const { Browser, pixel } = require('../../tests/web/browser');
 const { serve, stopServer } = require('../../tests/web/serve');
 
+// Besides the first draw and paint, two marks split the time before them: when the program's
+// code is compiled and instantiated, and when Qt's runtime has started (the page's state turns to
+// "running", web/lexitab-page.js), right before main() runs.
 const hook = `(() => {
-    const times = { draw: 0, paint: 0 };
+    const times = { compiled: 0, running: 0, draw: 0, paint: 0 };
     window.__firstPaint = times;
+    for (const name of ['instantiate', 'instantiateStreaming']) {
+        const instantiate = WebAssembly[name];
+        WebAssembly[name] = function (...args) {
+            return instantiate.apply(this, args).then((result) => {
+                times.compiled = times.compiled || performance.now();
+                return result;
+            });
+        };
+    }
+    new MutationObserver(() => {
+        if (document.documentElement.dataset.state === 'running')
+            times.running = times.running || performance.now();
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-state'] });
     for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
         if (!context)
             continue;
@@ -109,7 +125,7 @@ async function main() {
         for (const [name, folder] of [['lexitab', site], ['baseline', baselineSite]]) {
             const server = await serve(folder);
             servers.push(server);
-            programs.push({ name, url: `http://127.0.0.1:${server.address().port}/`, paints: [], draws: [], files: [] });
+            programs.push({ name, url: `http://127.0.0.1:${server.address().port}/`, paints: [], draws: [], compiled: [], running: [], files: [] });
         }
         browser = await Browser.launch();
         // One untimed visit of each first, then the programs take turns, the order swapped every
@@ -133,6 +149,8 @@ async function main() {
                 }
                 program.paints.push(result.paint);
                 program.draws.push(result.draw);
+                program.compiled.push(result.compiled);
+                program.running.push(result.running);
             }
             if (r >= 0)
                 process.stderr.write(`round ${r + 1}/${rounds}\r`);
@@ -144,7 +162,8 @@ async function main() {
         for (const program of programs) {
             console.log(`${program.name}: first paint median ${median(program.paints).toFixed(0)} ms`
                 + ` (min ${Math.min(...program.paints).toFixed(0)}, max ${Math.max(...program.paints).toFixed(0)}),`
-                + ` first draw ${median(program.draws).toFixed(0)} ms`);
+                + ` first draw ${median(program.draws).toFixed(0)} ms; compiled ${median(program.compiled).toFixed(0)} ms,`
+                + ` running ${median(program.running).toFixed(0)} ms`);
         }
         console.log(`ratio of medians, quiz / bare window: ${(median(quiz.paints) / median(baseline.paints)).toFixed(3)}`);
         for (const program of programs) {
