@@ -14,8 +14,8 @@
 // opened, one line on stderr, after the program's name, says why, and the result is null.
 std::unique_ptr<QApplication> openDisplay(const char *program);
 
-// What differs between platform families, one file each: display_linux.cpp (X11, XWayland and
-// Wayland), display_windows.cpp.
+// What differs between platform families: display_linux.cpp (X11, XWayland and Wayland), and
+// display_builtin.cpp for Windows and the browser, where Qt's one platform is built in.
 namespace display {
 
 // Why there is no display to try at all; empty when there may be one.

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The display in a browser: the page's canvas, always there once the page runs the program.
+// The display where Qt has one platform, built into the program, and the display is always there:
+// Windows, and a browser's page. The build names that platform in LEXITAB_BUILT_IN_PLATFORM.
 
 #include "display.h"
 
@@ -12,7 +13,7 @@ std::string unavailable()
     return {};
 }
 
-// The browser build has one platform, built into the program.
+// There is nothing to choose. Wine may pass DISPLAY on, which means nothing on Windows.
 const char *platformToChoose()
 {
     return nullptr;
@@ -25,12 +26,12 @@ std::string whyNotLoaded(const QString &)
 
 const char *defaultPlatform()
 {
-    return "wasm";
+    return LEXITAB_BUILT_IN_PLATFORM;
 }
 
 std::string failure(const std::string &platform, bool)
 {
-    return "the display platform \"" + platform + "\" could not start in this browser";
+    return "the display platform \"" + platform + "\" could not start";
 }
 
 } // namespace display
