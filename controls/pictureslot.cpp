@@ -21,17 +21,26 @@ PictureSlot::~PictureSlot() = default;
 
 void PictureSlot::setPicture(const QString &resource)
 {
-    // A picture stored uncompressed in the program is read where it lies, not copied.
-    QByteArray payload = resourceData(resource);
-    if (payload.isNull()) {
-        QFile file(resource);
-        if (!file.open(QIODevice::ReadOnly))
-            failLoading(PictureError("No picture data at " + resource.toStdString()));
-        payload = file.readAll();
+    const auto readPayload = [&resource] {
+        // A picture stored uncompressed in the program is read where it lies, not copied.
+        QByteArray payload = resourceData(resource);
+        if (payload.isNull()) {
+            QFile file(resource);
+            if (!file.open(QIODevice::ReadOnly))
+                throw PictureError("No picture data at " + resource.toStdString());
+            payload = file.readAll();
+        }
+        return payload;
+    };
+    try {
+        // Within a loading, a picture that another slot shows already is neither read nor
+        // decoded again.
+        PictureLoading *loading = PictureLoading::current();
+        m_loading = loading ? loading->picture(resource, readPayload) : std::make_shared<SharedPicture>(readPayload());
+    } catch (const PictureError &error) {
+        failLoading(error);
     }
     m_picture = resource;
-    PictureLoading *loading = PictureLoading::current();
-    m_loading = loading ? loading->picture(resource, payload) : std::make_shared<SharedPicture>(payload);
 }
 
 void PictureSlot::finishLoading()

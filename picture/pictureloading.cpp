@@ -71,11 +71,12 @@ QImage PictureLoading::nextBitmap()
         [](void *held) { delete static_cast<std::shared_ptr<Block> *>(held); }, holder);
 }
 
-std::shared_ptr<SharedPicture> PictureLoading::picture(const QString &key, const QByteArray &payload)
+std::shared_ptr<SharedPicture> PictureLoading::picture(const QString &key,
+                                                       const std::function<QByteArray()> &readPayload)
 {
     std::shared_ptr<SharedPicture> &shared = m_pictures[key];
     if (!shared) {
-        shared = std::make_shared<SharedPicture>(payload, nextBitmap());
+        shared = std::make_shared<SharedPicture>(readPayload(), nextBitmap());
         // The job holds the picture, so it never outlives what it decodes.
         shared->m_decoding = m_queue.queue([picture = shared] { picture->decode(); });
     }

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 // One stored picture on its way to a bitmap, shared by everyone who shows that picture: it is
@@ -64,9 +65,9 @@ public:
     // The loading this thread is in, or null.
     static PictureLoading *current();
 
-    // The picture stored at `key` (its resource's path), read from `payload`: decoding on the
-    // queue since the first time it was asked for.
-    std::shared_ptr<SharedPicture> picture(const QString &key, const QByteArray &payload);
+    // The picture stored at `key` (its resource's path): read with `readPayload` and queued for
+    // decoding the first time it is asked for, shared from then on.
+    std::shared_ptr<SharedPicture> picture(const QString &key, const std::function<QByteArray()> &readPayload);
 
 private:
     // The next free bitmap of the block, or a null image when all are given out.

@@ -8,6 +8,8 @@
 #include "ui_unit1.h"
 #include "windowframe.h"
 
+#include <QDir>
+
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
@@ -21,7 +23,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
             // as soon as the form gives it to its first slot, so the decoding runs on the other
             // cores while this thread builds the rest of the window; then this thread decodes what
             // is left beside them. The scope ends with the last decode.
-            PictureLoading loading(quiz::SlotCount, PictureSlot::PictureSize);
+            // One bitmap for each stored picture, which the slots showing it share.
+            PictureLoading loading(int(QDir(QStringLiteral(":/pictures")).count()), PictureSlot::PictureSize);
             ui->setupUi(this);
             for (int slot = 1; slot <= quiz::SlotCount; ++slot)
                 connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
