@@ -12,14 +12,6 @@
 
 namespace {
 
-class TabRow : public QTabBar {
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
-};
-
 // Places the pages at fixed margins inside the control; everything else is the application's
 // style. It follows the application style, so it is made anew for each control.
 class PageAreaStyle : public QProxyStyle {
@@ -39,10 +31,26 @@ public:
 PageControl::PageControl(QWidget *parent) : QTabWidget(parent)
 {
     FormFont::follow(*this);
-    setTabBar(new TabRow(this));
+    // The tab row's wheel events are turned away here rather than in a tab row of our own:
+    // replacing the tab row would build a second one and throw the first away.
+    tabBar()->installEventFilter(this);
+    // The row's line under the tabs beside the current one, which QTabWidget turns off for its
+    // own row, is part of the window's look.
+    tabBar()->setDrawBase(true);
     auto *style = new PageAreaStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(this);
     setStyle(style);
+}
+
+bool PageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched == tabBar()) {
+        // Ignored rather than accepted: the wheel goes on to the control and the window around
+        // the tab row, as from any control that has no use for it.
+        event->ignore();
+        return true;
+    }
+    return QTabWidget::eventFilter(watched, event);
 }
 
 void PageControl::keyPressEvent(QKeyEvent *event)

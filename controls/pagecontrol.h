@@ -25,5 +25,6 @@ public:
     void setPixelSize(int pixels) { FormFont::setPixelSize(*this, pixels); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };
