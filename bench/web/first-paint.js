@@ -115,7 +115,9 @@ async function main() {
     try {
         // The bare window's page: the quiz's page with the baseline's program in its place.
         const baselineSite = path.join(work, 'baseline');
-        fs.cpSync(site, baselineSite, { recursive: true });
+        // Links are followed: the baseline's program is written into this copy, never through a
+        // link into the page it was copied from.
+        fs.cpSync(site, baselineSite, { recursive: true, dereference: true });
         for (const suffix of ['js', 'wasm']) {
             const file = path.join(baselineSite, `lexitab.${suffix}`);
             fs.copyFileSync(path.join(baselineBuild, `lexitab-baseline.${suffix}`), file);

@@ -21,7 +21,9 @@ run(async (open) => {
     const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'lexitab-damaged.'));
     try {
         const damagedSite = path.join(work, 'Lexitab');
-        fs.cpSync(site, damagedSite, { recursive: true });
+        // Links are followed: the damaged program is written into this copy, never through a link
+        // into the page it was copied from.
+        fs.cpSync(site, damagedSite, { recursive: true, dereference: true });
         for (const suffix of ['js', 'wasm']) {
             const from = path.join(built, `lexitab-damaged.${suffix}`);
             if (!fs.existsSync(from))
