@@ -21,6 +21,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { Browser, pixel } = require('../../tests/web/browser');
 const { serve, stopServer } = require('../../tests/web/serve');
+const { copyPageWithProgram } = require('../../tests/web/pagecopy');
 
 // Besides the first draw and paint, two marks split the time before them: when the program's
 // code is compiled and instantiated, and when Qt's runtime has started (the page's state turns to
@@ -63,10 +64,8 @@ function median(values) {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// compress(file): its .gz and .br beside it, as web/make-page makes them.
+// compress(file): its .gz and .br beside it, as web/make-page makes them (there must be none yet).
 function compress(file) {
-    for (const suffix of ['.gz', '.br'])
-        fs.rmSync(file + suffix, { force: true });
     execFileSync('gzip', ['-9', '-n', '-k', file]);
     execFileSync('brotli', ['-q', '11', '-k', file]);
 }
@@ -115,14 +114,9 @@ async function main() {
     try {
         // The bare window's page: the quiz's page with the baseline's program in its place.
         const baselineSite = path.join(work, 'baseline');
-        // Links are followed: the baseline's program is written into this copy, never through a
-        // link into the page it was copied from.
-        fs.cpSync(site, baselineSite, { recursive: true, dereference: true });
-        for (const suffix of ['js', 'wasm']) {
-            const file = path.join(baselineSite, `lexitab.${suffix}`);
-            fs.copyFileSync(path.join(baselineBuild, `lexitab-baseline.${suffix}`), file);
-            compress(file);
-        }
+        copyPageWithProgram(site, baselineSite, path.join(baselineBuild, 'lexitab-baseline'));
+        for (const suffix of ['js', 'wasm'])
+            compress(path.join(baselineSite, `lexitab.${suffix}`));
         const programs = [];
         for (const [name, folder] of [['lexitab', site], ['baseline', baselineSite]]) {
             const server = await serve(folder);

@@ -9,6 +9,7 @@
 
 const fs = require('node:fs');
 const path = require('node:path');
+const { copyPageWithProgram } = require('./pagecopy');
 const { run, siteArgument, pixel, colours, sleep, quizWidth, quizHeight, background } = require('./session');
 
 const expected = 'Image1.Picture.Data: Not a JPEG file: starts with 0x54 0x68';
@@ -16,22 +17,11 @@ const expected = 'Image1.Picture.Data: Not a JPEG file: starts with 0x54 0x68';
 run(async (open) => {
     const site = siteArgument();
     const built = path.join(path.dirname(site), 'build', 'web');
-    // The page with the damaged program in the quiz's place; without the compressed copies of
-    // the quiz's files, which a server would send instead.
+    // The page with the damaged program in the quiz's place.
     const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'lexitab-damaged.'));
     try {
         const damagedSite = path.join(work, 'Lexitab');
-        // Links are followed: the damaged program is written into this copy, never through a link
-        // into the page it was copied from.
-        fs.cpSync(site, damagedSite, { recursive: true, dereference: true });
-        for (const suffix of ['js', 'wasm']) {
-            const from = path.join(built, `lexitab-damaged.${suffix}`);
-            if (!fs.existsSync(from))
-                throw new Error(`no ${from}`);
-            fs.copyFileSync(from, path.join(damagedSite, `lexitab.${suffix}`));
-            fs.rmSync(path.join(damagedSite, `lexitab.${suffix}.gz`), { force: true });
-            fs.rmSync(path.join(damagedSite, `lexitab.${suffix}.br`), { force: true });
-        }
+        copyPageWithProgram(site, damagedSite, path.join(built, 'lexitab-damaged'));
 
         const session = await open(damagedSite);
         const page = session.page;
