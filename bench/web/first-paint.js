@@ -64,6 +64,33 @@ function median(values) {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// The ratio of the medians, with a 95 % interval from resampling the rounds (10,000 times, the
+// two programs of a round kept together, since they met the same state of the machine). A run
+// decides a goal only where the interval lies on one side of it. Seeded, so that the same
+// figures print the same interval.
+function ratioWithInterval(quizPaints, baselinePaints) {
+    let seed = 0x9e3779b9;
+    const random = () => {
+        seed = (seed + 0x6d2b79f5) | 0;
+        let t = Math.imul(seed ^ (seed >>> 15), seed | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+    const count = quizPaints.length;
+    const ratios = [];
+    for (let i = 0; i < 10000; ++i) {
+        const quiz = [], baseline = [];
+        for (let j = 0; j < count; ++j) {
+            const k = Math.floor(random() * count);
+            quiz.push(quizPaints[k]);
+            baseline.push(baselinePaints[k]);
+        }
+        ratios.push(median(quiz) / median(baseline));
+    }
+    ratios.sort((a, b) => a - b);
+    return { ratio: median(quizPaints) / median(baselinePaints), low: ratios[249], high: ratios[9749] };
+}
+
 // compress(file): its .gz and .br beside it, as web/make-page makes them (there must be none yet).
 function compress(file) {
     execFileSync('gzip', ['-9', '-n', '-k', file]);
@@ -161,7 +188,8 @@ async function main() {
                 + ` first draw ${median(program.draws).toFixed(0)} ms; compiled ${median(program.compiled).toFixed(0)} ms,`
                 + ` running ${median(program.running).toFixed(0)} ms`);
         }
-        console.log(`ratio of medians, quiz / bare window: ${(median(quiz.paints) / median(baseline.paints)).toFixed(3)}`);
+        const { ratio, low, high } = ratioWithInterval(quiz.paints, baseline.paints);
+        console.log(`ratio of medians, quiz / bare window: ${ratio.toFixed(3)} (95 % interval ${low.toFixed(3)} to ${high.toFixed(3)})`);
         for (const program of programs) {
             const total = program.files.reduce((sum, file) => sum + file.bytes, 0);
             console.log(`${program.name}: transferred ${(total / 1e6).toFixed(2)} MB in ${program.files.length} responses`);
