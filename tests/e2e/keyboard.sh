@@ -10,6 +10,7 @@ program=$1
 start_x_server
 start_program "$program"
 find_window
+wait_painted
 # Keep the pointer off the window, so that the focus cannot follow it there.
 xdotool mousemove 0 0
 screenshot "$work/page1.png"

@@ -19,6 +19,7 @@ frame_x=$((cx - left)) frame_y=$((cy - top))
 [ "$frame_x" = $((2 * ((640 - 540) / 2))) ] && [ "$frame_y" = $((2 * ((512 - 449) / 2))) ] \
     || fail "frame at $frame_x,$frame_y, not in the middle of the desktop"
 
+wait_painted 2
 screenshot "$work/scaled.png"
 # logical <x> <y>: the colour at that logical point of the client area.
 logical() {

@@ -220,6 +220,20 @@ screenshot() {
     fail "the window kept changing"
 }
 
+# wait_painted [scale]: waits up to a minute for the quiz's first frame, told by its purple grade
+# box at its place (at so many device pixels per logical one, default 1). A window can be mapped
+# well before it is painted (long, under emulation), and an unpainted window holds still as well
+# as a painted one, so a steady screenshot alone does not show that the frame is there.
+wait_painted() {
+    for _ in $(seq 1200); do
+        import -window "$window" "$work/painted.png" 2>/dev/null \
+            && [ "$(pixel "$work/painted.png" $((300 * ${1:-1})) $((410 * ${1:-1})))" = "#C850EB" ] && return 0
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before painting its window: $(cat "$work/program.err")"
+        sleep 0.05
+    done
+    fail "the window was not painted within a minute"
+}
+
 # pixel <image> <x> <y>: the colour there as #RRGGBB.
 pixel() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: | sed 's/^/#/' | cut -c1-7

@@ -40,23 +40,16 @@ find_window
 client_geometry
 [ "$cw" = 540 ] && [ "$ch" = 449 ] || fail "client area is ${cw}x$ch, not 540x449"
 
-# Under emulation the window can be mapped well before its first paint, and a window not yet
-# painted holds still as well as a finished one, so a stable shot is not enough: the first screen
-# gets up to a minute to come to match the reference. A wrong paint stays wrong and fails.
+wait_painted
+screenshot "$work/first.png"
 # The largest difference of any channel in any pixel: the difference of the two pictures, its
 # channels folded into their maximum.
-for _ in $(seq 60); do
-    screenshot "$work/first.png"
-    worst=$(convert "$work/first.png" "$reference" -compose difference -composite -separate \
-        -evaluate-sequence max -format '%[fx:round(maxima * 255)]' info:)
-    [ "$worst" -le "$tolerance" ] && break
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
-    sleep 1
-done
+worst=$(convert "$work/first.png" "$reference" -compose difference -composite -separate \
+    -evaluate-sequence max -format '%[fx:round(maxima * 255)]' info:)
 if [ "$worst" -gt "$tolerance" ]; then
     shown=$3/first-screen-live.png
     cp "$work/first.png" "$shown"
-    fail "the first screen differs from $reference by up to $worst in a colour channel (more than $tolerance) after a minute; live: $shown"
+    fail "the first screen differs from $reference by up to $worst in a colour channel (more than $tolerance); live: $shown"
 fi
 
 # Page 1, slot 1 (top left): the answered picture stays, the other three go.
