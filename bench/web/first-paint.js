@@ -64,7 +64,7 @@ function median(values) {
     return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// The ratio of the medians, with a 95 % interval from resampling the rounds (10,000 times, the
+// The ratio of the medians, with a 95 % interval from resampling the rounds (many times, the
 // two programs of a round kept together, since they met the same state of the machine). A run
 // decides a goal only where the interval lies on one side of it. Seeded, so that the same
 // figures print the same interval.
@@ -76,9 +76,10 @@ function ratioWithInterval(quizPaints, baselinePaints) {
         t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
         return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
     };
+    const resamplings = 10000;
     const count = quizPaints.length;
     const ratios = [];
-    for (let i = 0; i < 10000; ++i) {
+    for (let i = 0; i < resamplings; ++i) {
         const quiz = [], baseline = [];
         for (let j = 0; j < count; ++j) {
             const k = Math.floor(random() * count);
@@ -88,7 +89,8 @@ function ratioWithInterval(quizPaints, baselinePaints) {
         ratios.push(median(quiz) / median(baseline));
     }
     ratios.sort((a, b) => a - b);
-    return { ratio: median(quizPaints) / median(baselinePaints), low: ratios[249], high: ratios[9749] };
+    return { ratio: median(quizPaints) / median(baselinePaints), low: ratios[Math.floor(resamplings * 0.025) - 1],
+        high: ratios[Math.ceil(resamplings * 0.975) - 1] };
 }
 
 // compress(file): its .gz and .br beside it, as web/make-page makes them (there must be none yet).

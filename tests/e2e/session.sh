@@ -220,14 +220,22 @@ screenshot() {
     fail "the window kept changing"
 }
 
+# A point inside the quiz's grade box, in logical pixels, and the box's purple, there from the
+# first frame on.
+grade_point="300 410"
+grade_purple="#C850EB"
+
 # wait_painted [scale]: waits up to a minute for the quiz's first frame, told by its purple grade
 # box at its place (at so many device pixels per logical one, default 1). A window can be mapped
 # well before it is painted (long, under emulation), and an unpainted window holds still as well
 # as a painted one, so a steady screenshot alone does not show that the frame is there.
 wait_painted() {
-    for _ in $(seq 1200); do
+    local x y deadline
+    read -r x y <<<"$grade_point"
+    deadline=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         import -window "$window" "$work/painted.png" 2>/dev/null \
-            && [ "$(pixel "$work/painted.png" $((300 * ${1:-1})) $((410 * ${1:-1})))" = "#C850EB" ] && return 0
+            && [ "$(pixel "$work/painted.png" $((x * ${1:-1})) $((y * ${1:-1})))" = "$grade_purple" ] && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended before painting its window: $(cat "$work/program.err")"
         sleep 0.05
     done
@@ -318,7 +326,7 @@ play_and_try_frame() {
     done
     screenshot "$work/nine.png"
     [ "$(colours "$work/nine.png" "$grade_box")" = 1 ] || fail "the grade box shows something after nine answers"
-    [ "$(pixel "$work/nine.png" 300 410)" = "#C850EB" ] || fail "the grade box is not purple"
+    [ "$(pixel "$work/nine.png" $grade_point)" = "$grade_purple" ] || fail "the grade box is not purple"
     click_slot "$last_answer"
     screenshot "$work/ten.png"
     [ "$(colours "$work/ten.png" "$grade_box")" -gt 1 ] || fail "the grade box is empty after ten answers"
