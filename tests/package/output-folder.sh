@@ -1,37 +1,57 @@
-#!/bin/sh
+#!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The build scripts that take an output folder (tools/build-package, tools/build-windows) refuse
-# a folder of someone else's files before they install or build anything, and leave it as it
-# was; tools/output-folder, which they share, takes a new or empty folder or an earlier output of
+# The build scripts that take an output folder (tools/build-package, tools/build-windows,
+# tools/build-web) refuse a folder of someone else's files before they install or build anything,
+# and leave it as it was, a relative one named from where they are run; tools/output-folder, which they share, takes a new or empty folder or an earlier output of
 # the same script, and empties only such a folder. Installs and builds nothing.
-set -eu
-project=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# Were the refusal lost, build-windows would keep its Qt here, not in the machine's cache.
-export LEXITAB_WINDOWS_CACHE="$work/windows-cache"
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../tools/common.sh
+. "$(dirname "$0")/../tools/common.sh"
+# Were the refusal lost, the scripts would keep their Qt here, not in the machine's cache, and stop
+# at the install: every package missing, and apt's update failing.
+export LEXITAB_WINDOWS_CACHE="$work/windows-cache" LEXITAB_WEB_CACHE="$work/web-cache"
+fake dpkg-query 'exit 1'
+fake apt-get 'echo "E: no network in this test" >&2; exit 100'
+scripts="build-package build-windows build-web"
 
 # A folder of the user's own, as a home folder or a checkout would be.
 users=$work/users
 mkdir -p "$users/notes"
 echo "keep me" >"$users/notes/todo.txt"
-for script in build-package build-windows; do
-    status=0
-    "$project/tools/$script" "$users" >"$work/out" 2>&1 || status=$?
+# A relative folder is the one where the script is run from, not one in the project.
+relative=lexitab-output-test.$$
+cp -a "$users" "$work/$relative"
+# refused <script> <folder as named> <folder as resolved> <why>: run from $work, the script (in
+# $tools) must exit 2 with the reason, before installing anything, and leave the project as it was.
+tools=$project/tools
+refused() {
+    local script=$1 named=$2 resolved=$3 why=$4 status=0
+    (cd "$work" && "$tools/$script" "$named") >"$work/out" 2>&1 || status=$?
     cat "$work/out"
-    [ "$status" = 2 ] || fail "$script exits $status on a folder of other files, not 2"
-    grep -q "^$script: $users is not empty and not an earlier output of $script" "$work/out" \
-        || fail "$script does not say why it refuses $users"
-    [ "$(cat "$users/notes/todo.txt" 2>/dev/null)" = "keep me" ] || fail "$script removed or changed $users/notes/todo.txt"
-    [ "$(ls -A "$users")" = notes ] || fail "$script left something in $users: $(ls -A "$users")"
+    [ "$status" = 2 ] || fail "$script exits $status on $named, not 2"
+    grep -q "^$script: $resolved $why" "$work/out" || fail "$script does not say why it refuses $named"
+    # A relative folder named from the project instead: what the script made there goes again.
+    local wrong=$project/$named
+    if [ "${named#/}" = "$named" ] && [ -e "$wrong" ]; then
+        fail "$script claimed $wrong"
+        rm -f "$wrong/.lexitab-output"
+        while [ "$wrong" != "$project" ] && rmdir "$wrong"; do
+            wrong=${wrong%/*}
+        done
+    fi
+}
+for script in $scripts; do
+    for named in "$users" "$relative"; do
+        resolved=$(cd "$work" && realpath -m "$named")
+        refused "$script" "$named" "$resolved" "is not empty and not an earlier output of $script"
+        [ "$(cat "$resolved/notes/todo.txt" 2>/dev/null)" = "keep me" ] || fail "$script removed or changed $resolved/notes/todo.txt"
+        [ "$(ls -A "$resolved")" = notes ] || fail "$script left something in $resolved: $(ls -A "$resolved")"
+    done
 done
+# Through a symlink to the checkout, a folder in the project is still in the project, where the
+# package's build would copy the project into itself.
+ln -s "$project" "$work/checkout"
+tools=$work/checkout/tools refused build-package "checkout/$relative" "$project/$relative" "is in the project: put the package in a build folder or outside the project"
 
 # claim: <case> <what the folder holds> <exit code>; a folder it takes is marked as the script's.
 #   missing  no folder yet          empty  an empty folder
@@ -72,5 +92,4 @@ status=0
 [ "$status" = 2 ] || fail "emptying another script's folder exits $status, not 2"
 [ -f "$work/claim-other/lexitab.deb" ] || fail "emptying another script's folder removed its files"
 
-[ "$failures" = 0 ] || exit 1
-echo PASS
+finish
