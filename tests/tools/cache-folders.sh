@@ -1,0 +1,92 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Qt caches of tools/build-windows and tools/build-web (tools/cache-folders) on a folder of
+# made-up entries: a run keeps its own build and holds it, older builds go unless a run holds
+# them, a stopped build's leftovers go unless a build runs, and nothing else in the cache is
+# touched.
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+# shellcheck source=../../tools/cache-folders
+. "$project/tools/cache-folders"
+
+cache=$work/cache
+current=0000000000000000
+mkdir -p "$work/elsewhere/1111111111111111"
+touch "$work/elsewhere/1111111111111111/complete"
+# entry <name> <kind>: complete (a finished build), incomplete, work (a build's .work), folder
+# (anything else), file, link (to $work/elsewhere)
+entry() {
+    case $2 in
+    complete) mkdir -p "$cache/$1/qt" && echo done >"$cache/$1/complete" ;;
+    incomplete | folder | work) mkdir -p "$cache/$1/qt" ;;
+    file) echo "notes" >"$cache/$1" ;;
+    link) ln -s "$work/elsewhere/1111111111111111" "$cache/$1" ;;
+    esac
+}
+# <name> <kind> <stays: yes or no>
+entries=(
+    "$current complete yes"
+    "aaaaaaaaaaaaaaaa complete no"
+    "bbbbbbbbbbbbbbbb complete yes" # held by a run below
+    "cccccccccccccccc incomplete no" "cccccccccccccccc.work work no"
+    "dddddddddddddddd incomplete yes"
+    "eeeeeeeeeeeeeeee complete yes" "eeeeeeeeeeeeeeee.work work no" # held by a run below
+    "1111111111111111 link yes"
+    "notes folder yes" "README file yes" ".lock file yes" "ABCDEF0123456789 complete yes"
+    "fffffffffffffff complete yes" "0123456789abcdef0 complete yes"
+)
+for line in "${entries[@]}"; do
+    read -r name kind _ <<<"$line"
+    entry "$name" "$kind"
+done
+
+# Runs of other checkouts using builds b and e.
+exec 7<"$cache/bbbbbbbbbbbbbbbb" 5<"$cache/eeeeeeeeeeeeeeee"
+flock -s 7
+flock -s 5
+
+# While a build runs, a stopped build's leftovers stay.
+exec 6>"$cache/.lock"
+flock -x 6
+cache_prune build-test "$cache" "$current" >"$work/out"
+[ -d "$cache/cccccccccccccccc.work" ] || fail "a .work folder went while a build ran"
+grep -q "kept $cache/cccccccccccccccc.work (.*): a build is running" "$work/out" || fail "no word of the .work folder kept"
+grep -q "removed $cache/aaaaaaaaaaaaaaaa (.*), an older build no run uses" "$work/out" || fail "no word of the removed build"
+exec 6>&-
+
+# built <key>: the build command of cache_ready, noted in the log.
+build() {
+    echo "built $key" >>"$log"
+    mkdir -p "$cache/$key"
+    touch "$cache/$key/complete"
+}
+key=$current
+cache_ready build-test "$cache" "$current" build >"$work/out"
+cat "$work/out"
+grep -q "using Qt and libjpeg-turbo from $cache/$current" "$work/out" || fail "the complete build was not used"
+[ ! -s "$log" ] || fail "a complete build was built again"
+for line in "${entries[@]}"; do
+    read -r name kind stays <<<"$line"
+    if [ -e "$cache/$name" ] || [ -L "$cache/$name" ]; then
+        [ "$stays" = yes ] || fail "$name ($kind) stayed"
+    else
+        [ "$stays" = no ] || fail "$name ($kind) was removed"
+    fi
+done
+[ -f "$work/elsewhere/1111111111111111/complete" ] || fail "a folder linked from the cache was emptied"
+grep -q "kept $cache/bbbbbbbbbbbbbbbb (.*): a run is using it" "$work/out" || fail "no word of the build kept for a run"
+# The run holds its own build: a prune of another run leaves it.
+flock -n -x "$cache/$current" true && fail "the run does not hold its build"
+exec 8<&- 7<&- 5<&-
+
+# A new key: built, then held; the build the run held before goes once no run holds it.
+key=2222222222222222
+cache_ready build-test "$cache" "$key" build >"$work/out"
+grep -q "built $key" "$log" || fail "a missing build was not built"
+flock -n -x "$cache/$key" true && fail "the run does not hold the build it made"
+for gone in "$current" bbbbbbbbbbbbbbbb eeeeeeeeeeeeeeee; do
+    [ ! -e "$cache/$gone" ] || fail "$gone stayed though no run held it"
+done
+exec 8<&-
+finish
