@@ -74,13 +74,13 @@ refused() {
 }
 
 # Debian installed with a root password: no sudo at all, then sudo without the user in its group.
-missing=("missing: .*qt6-base-dev" "su -c '/home/pupil/lexitab/tools/install-packages'")
+missing=("missing: .*qt6-base-dev" "^build-and-run:     apt-get install --no-install-recommends .*qt6-base-dev")
 refused pupil "${missing[@]}" "sudo is not installed" -- tools/build-and-run
 apt-get update -q
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo
 echo 'teacher ALL=(ALL:ALL) NOPASSWD: ALL' >/etc/sudoers.d/teacher
 chmod 440 /etc/sudoers.d/teacher
-refused pupil "${missing[@]}" "pupil is not in the sudo group" -- tools/build-and-run
+refused pupil "${missing[@]}" "sudo does not let pupil install them" -- tools/build-and-run
 
 # A build folder left by root, as the former sudo tools/build-and-run made one.
 mkdir -p /home/teacher/lexitab/build/quiz
