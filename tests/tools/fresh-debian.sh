@@ -2,16 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tools/test-on-fresh-debian with its caches reached through a symlink, as where an administrator
-# moved /var/cache/lexitab to a bigger disk: the folders it shares with the root are bind mounts on
-# the same file system as the root, and removing the root must never reach into them. The root
+# moved /var/cache/lexitab to a bigger disk (here one whose path has a space, which findmnt writes
+# as \x20): the folders it shares with the root are bind mounts on the same file system as the
+# root, and removing the root must never reach into them. The root
 # is a tiny one (sh and env) that a stand-in debootstrap makes in a moment. Runs as root only: it
 # makes mounts, in a mount namespace of the script's own.
 # shellcheck source=common.sh disable=SC2016 # the stand-ins' code is theirs to expand
 . "$(dirname "$0")/common.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: makes mounts, as root only"; exit 77; }
 
-mkdir -p "$work/disk/lexitab" "$work/debootstrap"
-ln -s "$work/disk/lexitab" "$work/cache"
+mkdir -p "$work/big disk/lexitab" "$work/debootstrap"
+ln -s "$work/big disk/lexitab" "$work/cache"
 export LEXITAB_FRESH_DEBIAN_CACHE=$work/cache/fresh-debian LEXITAB_WINDOWS_CACHE=$work/cache/windows \
     LEXITAB_WEB_CACHE=$work/cache/web
 for dir in windows web; do
@@ -52,10 +53,10 @@ for case in "plain - 0" "umount still.has.mounts 1" "findmnt could.not.tell 2" "
     [ "$status" = 0 ] || { cat "$work/out"; fail "$name: the run ended with $status, not 0"; }
     [ "$said" = - ] || grep -Eq "$said" "$work/out" || { cat "$work/out"; fail "$name: the run did not say: $said"; }
     for dir in windows web; do
-        [ -f "$work/disk/lexitab/$dir/0123456789abcdef/complete" ] || fail "$name: the $dir cache's build is gone"
+        [ -f "$work/big disk/lexitab/$dir/0123456789abcdef/complete" ] || fail "$name: the $dir cache's build is gone"
     done
-    [ -f "$work/disk/lexitab/fresh-debian/debs/keep_1.0_all.deb" ] || fail "$name: the downloaded packages are gone"
-    roots=$(find "$work/disk/lexitab/fresh-debian/roots" -mindepth 1 -maxdepth 1 -type d | wc -l)
+    [ -f "$work/big disk/lexitab/fresh-debian/debs/keep_1.0_all.deb" ] || fail "$name: the downloaded packages are gone"
+    roots=$(find "$work/big disk/lexitab/fresh-debian/roots" -mindepth 1 -maxdepth 1 -type d | wc -l)
     [ "$roots" = "$left" ] || fail "$name: $roots roots left, not $left"
 done
 finish
