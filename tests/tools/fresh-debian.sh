@@ -4,9 +4,9 @@
 # tools/test-on-fresh-debian with its caches reached through a symlink, as where an administrator
 # moved /var/cache/lexitab to a bigger disk (here one whose path has a space, which findmnt writes
 # as \x20): the folders it shares with the root are bind mounts on the same file system as the
-# root, and removing the root must never reach into them. The root
-# is a tiny one (sh and env) that a stand-in debootstrap makes in a moment. Runs as root only: it
-# makes mounts, in a mount namespace of the script's own.
+# root, and removing the root must never reach into them. The root is a tiny one (sh and env)
+# that a stand-in debootstrap makes in a moment. Runs as root only: it makes mounts, in a mount
+# namespace of the script's own.
 # shellcheck source=common.sh disable=SC2016 # the stand-ins' code is theirs to expand
 . "$(dirname "$0")/common.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: makes mounts, as root only"; exit 77; }
