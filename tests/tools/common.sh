@@ -1,6 +1,6 @@
-# shellcheck shell=bash disable=SC2034 # what it sets is for the test that sources it
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash disable=SC2034 # what it sets is for the test that sources it
 # Sourced by the tests of tools/: a temporary folder removed at the end, failures counted and
 # reported, and stand-ins for the machine's commands (apt-get, sudo, id, ...) first on PATH, so that
 # a script's choices show without it installing or changing anything.
