@@ -76,22 +76,32 @@ for case in "one wayland-0:$uid - wayland-0" "foreign wayland-0:0 - none" "none 
 done
 rm -f "/run/user/$uid"/wayland-*
 
-# As the user, with qt6-wayland missing: <case> <sudo: none, yes (sudo -v succeeds), no>. Only
-# sudo decides: a user outside the sudo group may have it through another group.
+# As the user, with qt6-wayland missing: <case> <sudo: none; or whether it lets the user in
+# without a password (sudo -n), and after asking for one (sudo -v)>. Only sudo decides: a user
+# outside the sudo group may have it through another group, and a rule without a password beside
+# the sudo group's makes -v ask for one all the same.
 fake id 'case $1 in -u) echo 1000 ;; -un) echo pupil ;; -Gn) echo "pupil wheel" ;; *) exec /usr/bin/id "$@" ;; esac'
 mkdir "$work/no-sudo"
 for tool in sh env dirname find grep tr cat rm mktemp nproc stat getent mkdir chmod printf sed; do
     ln -s "$(command -v "$tool")" "$work/no-sudo/$tool"
 done
-for case in "sudo-none none" "sudo-yes yes" "sudo-no no"; do
+for case in "sudo-none none" "sudo-password no,yes" "sudo-no-password yes,no" "sudo-refused no,no"; do
     read -r name sudo <<<"$case"
     rm -f "$work/bin/sudo"
-    [ "$sudo" = none ] || fake sudo "echo \"sudo \$*\" >>\"\$log\"; [ \"\$1\" != -v ] || exit $([ "$sudo" = yes ] && echo 0 || echo 1); exec \"\$@\""
+    [ "$sudo" = none ] || fake sudo "
+        echo \"sudo \$*\" >>\"\$log\"
+        case \$1 in
+        -n) [ ${sudo%,*} = yes ] || { echo 'sudo: a password is required' >&2; exit 1; } ;;
+        -v) [ ${sudo#*,} = yes ] || { echo 'sudo: a password is required' >&2; exit 1; }
+            exit 0 ;;
+        esac
+        [ \"\$1\" != -n ] || shift
+        exec \"\$@\""
     # Without sudo, nothing of this machine's may stand in.
     path=$PATH
     [ "$sudo" != none ] || path=$work/bin:$work/no-sudo
     run "$name" env -u SUDO_UID DISPLAY=:5 PATH="$path" tools/build-and-run
-    if [ "$sudo" = yes ]; then
+    if [ "$sudo" != none ] && [ "$sudo" != no,no ]; then
         [ "$status" = 0 ] || fail "$name: exit code $status"
         grep -qx "sudo $work/project/tools/install-packages" "$log" || fail "$name: the packages were not installed with sudo"
         grep -q '^quiz on' "$log" || fail "$name: the quiz was not started"
