@@ -5,7 +5,7 @@
 # tools/build-web) refuse a folder of someone else's files before they install or build anything,
 # and leave it as it was, a relative one named from where they are run; tools/output-folder, which they share, takes a new or empty folder or an earlier output of
 # the same script, and empties only such a folder. Installs and builds nothing.
-# shellcheck source=../tools/common.sh
+# shellcheck source=../tools/common.sh disable=SC2154 # work and project come from there
 . "$(dirname "$0")/../tools/common.sh"
 # Were the refusal lost, the scripts would keep their Qt here, not in the machine's cache, and stop
 # at the install: every package missing, and apt's update failing.

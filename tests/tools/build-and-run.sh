@@ -59,7 +59,7 @@ for case in "one wayland-0:$uid - wayland-0" "foreign wayland-0:0 - none" "none 
     for entry in ${sockets//,/ }; do
         [ "$entry" = - ] || socket "${entry%:*}" "${entry#*:}"
     done
-    environment=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DISPLAY SUDO_UID=$uid)
+    environment=(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DISPLAY "SUDO_UID=$uid")
     [ "$display" = - ] || environment+=(DISPLAY="$display")
     run "$name" "${environment[@]}" tools/build-and-run
     if [ "$wanted" = none ]; then

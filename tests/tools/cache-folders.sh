@@ -18,7 +18,7 @@ touch "$work/elsewhere/1111111111111111/complete"
 # (anything else), file, link (to $work/elsewhere)
 entry() {
     case $2 in
-    complete) mkdir -p "$cache/$1/qt" && echo done >"$cache/$1/complete" ;;
+    complete) mkdir -p "$cache/$1/qt" && echo built >"$cache/$1/complete" ;;
     incomplete | folder | work) mkdir -p "$cache/$1/qt" ;;
     file) echo "notes" >"$cache/$1" ;;
     link) ln -s "$work/elsewhere/1111111111111111" "$cache/$1" ;;
