@@ -162,6 +162,11 @@ class Page extends PageBase {
         return this.browser.send(method, params, this.sessionId);
     }
 
+    async close() {
+        await this.browser.send('Target.closeTarget', { targetId: this.targetId }).catch(() => {});
+        await this.browser.send('Target.disposeBrowserContext', { browserContextId: this.browserContextId }).catch(() => {});
+    }
+
     waitEvent(method, test = () => true, ms = 60000) {
         return this.browser.waitEvent(method, (params, message) => message.sessionId === this.sessionId && test(params), ms);
     }

@@ -174,6 +174,11 @@ class Page extends WebDriverPage {
         return this.browser.send(method, { context: this.context, ...params });
     }
 
+    async close() {
+        await this.send('browsingContext.close').catch(() => {});
+        await this.browser.send('browser.removeUserContext', { userContext: this.userContext }).catch(() => {});
+    }
+
     async goto(url) {
         await this.send('browsingContext.navigate', { url, wait: 'complete' })
             .catch((error) => { throw new Error(`cannot open ${url}: ${error.message}`); });

@@ -9,6 +9,7 @@
 //   close()                            ends it and everything it started
 // and a Page extending PageBase below, which implements
 //   goto(url), reload()                 return once the page's load event has fired
+//   close()                             closes the tab and drops its storage and caches
 //   evaluate(expression)                its value as JSON makes it (awaited if a promise)
 //   shot(clip)                          the pixels of that area of CSS pixels, in device pixels,
 //                                       decoded (png.js)
