@@ -196,9 +196,13 @@ class Page extends WebDriverPage {
         return fromJson(result.result.value);
     }
 
-    async shot(clip) {
+    // shot(clip): Firefox puts a box at a fraction of a pixel, such as the quiz's canvas in the
+    // middle of an odd height, on the nearest device pixel, and its screenshot of that box at the
+    // device pixel below: the clip is put where the box is drawn.
+    async shot({ x, y, width, height }) {
+        const ratio = this.viewport.scale, snap = (value) => Math.round(value * ratio) / ratio;
         const { data } = await this.send('browsingContext.captureScreenshot',
-            { origin: 'viewport', clip: { type: 'box', ...clip } });
+            { origin: 'viewport', clip: { type: 'box', x: snap(x), y: snap(y), width, height } });
         return decodePng(Buffer.from(data, 'base64'));
     }
 
