@@ -145,7 +145,7 @@ class Page extends PageBase {
     constructor(browser, sessionId, targetId, browserContextId) {
         super('chromium');
         Object.assign(this, { browser, sessionId, targetId, browserContextId });
-        this.supports = { zoom: true, touch: true, touchCancel: true, storageTypes: true };
+        this.supports = { zoom: true, offline: true, touch: true, touchCancel: true, storageTypes: true };
         browser.listeners.add((message) => {
             if (message.sessionId !== sessionId)
                 return;
@@ -231,6 +231,11 @@ class Page extends PageBase {
     setViewport({ width, height, scale }) {
         this.viewport = { width, height, scale };
         return this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+    }
+
+    async setOffline(offline) {
+        await this.send('Network.enable');
+        await this.send('Network.emulateNetworkConditions', { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     }
 
     touch(type, points) {

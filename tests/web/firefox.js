@@ -163,7 +163,7 @@ class Page extends WebDriverPage {
         super('firefox');
         Object.assign(this, { browser, context, userContext });
         // BiDi's pointer actions are down, move, up and pause: no cancel.
-        this.supports = { zoom: true, touch: true, touchCancel: false, storageTypes: false };
+        this.supports = { zoom: true, offline: true, touch: true, touchCancel: false, storageTypes: false };
         browser.listeners.add((message) => {
             if (message.method === 'log.entryAdded' && message.params.source?.context === context)
                 this.console.push(`${message.params.type === 'javascript' ? 'exception' : message.params.level}: ${message.params.text}`);
@@ -213,6 +213,10 @@ class Page extends WebDriverPage {
     setViewport({ width, height, scale }) {
         this.viewport = { width, height, scale };
         return this.send('browsingContext.setViewport', { viewport: { width, height }, devicePixelRatio: scale });
+    }
+
+    setOffline(offline) {
+        return this.browser.send('emulation.setNetworkConditions', { networkConditions: offline ? { type: 'offline' } : null, contexts: [this.context] });
     }
 
     touchDown(x, y) {

@@ -22,12 +22,14 @@
 //   zoom(factor)                        the browser's zoom as a pupil uses it (Ctrl and +): the
 //                                       device pixel ratio grows by about the factor where the
 //                                       engine lets it, the viewport in CSS pixels shrinks by it
+//   setOffline(offline)                 the network as the page sees it cut off (true) or back
+//                                       (false); the page's server keeps running
 //   touchDown(x, y), touchMove(x, y), touchUp(), touchCancel()   one finger on the page's
 //                                       touch screen; the finger is down between touchDown and
 //                                       touchUp or touchCancel
 //   storageTypes()                      the kinds of storage the page's origin uses, or null
 //                                       where the browser does not tell
-// and says in `supports` which of the optional ones it has (zoom, touch, touchCancel,
+// and says in `supports` which of the optional ones it has (zoom, offline, touch, touchCancel,
 // storageTypes); a call of one it lacks throws an error saying so. `console` holds what the
 // page wrote to its console and its uncaught exceptions.
 'use strict';
@@ -40,7 +42,7 @@ class PageBase {
     constructor(engine) {
         this.engine = engine;
         this.console = [];
-        this.supports = { zoom: false, touch: false, touchCancel: false, storageTypes: false };
+        this.supports = { zoom: false, offline: false, touch: false, touchCancel: false, storageTypes: false };
     }
 
     // waitFor(expression, what, ms): polls until the expression is true; returns its value.
@@ -98,6 +100,10 @@ class PageBase {
     zoom(factor) {
         const { width, height, scale } = this.viewport;
         return this.setViewport({ width: Math.round(width / factor), height: Math.round(height / factor), scale: scale * factor });
+    }
+
+    setOffline() {
+        return this.lacks('network to cut off');
     }
 
     touchDown() {

@@ -119,7 +119,7 @@ class Page extends WebDriverPage {
         super('webkit');
         Object.assign(this, { browser, sessionId });
         // Its WebDriver sends pointer input as mouse events, even for pointerType "touch".
-        this.supports = { zoom: false, touch: false, touchCancel: false, storageTypes: false };
+        this.supports = { zoom: true, offline: false, touch: false, touchCancel: false, storageTypes: false };
         this.console = browser.consoleLines;
     }
 
