@@ -12,15 +12,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { PageBase, sleep } = require('./page');
+const { findProgram, endProgram, Calls } = require('./programs');
 const { decodePng, pixel, colours } = require('./png');
-
-function findChromium() {
-    for (const name of [process.env.LEXITAB_CHROMIUM, '/usr/bin/chromium'].filter(Boolean)) {
-        if (fs.existsSync(name))
-            return name;
-    }
-    throw new Error('no chromium: install Debian\'s chromium package (tools/install-packages --web)');
-}
 
 class Browser {
     // launch(): a chromium of its own; close() ends it and removes its profile.
@@ -46,57 +39,30 @@ class Browser {
             '--disable-backgrounding-occluded-windows',
             'about:blank',
         ];
-        browser.process = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+        browser.process = spawn(findProgram('LEXITAB_CHROMIUM', '/usr/bin/chromium', 'no chromium: install Debian\'s chromium package'), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
         browser.log = '';
         browser.process.stderr.on('data', (data) => { browser.log = (browser.log + data).slice(-20000); });
         browser.exited = new Promise((resolve) => browser.process.on('exit', resolve));
-        browser.toChromium = browser.process.stdio[3];
-        browser.nextId = 1;
-        browser.pending = new Map();
-        browser.listeners = new Set();
+        const toChromium = browser.process.stdio[3];
+        browser.calls = new Calls((message) => toChromium.write(JSON.stringify(message) + '\0'),
+            (answer) => (answer.error ? `${answer.error.message} ${answer.error.data || ''}` : undefined));
+        browser.listeners = browser.calls.listeners;
         let buffered = Buffer.alloc(0);
         browser.process.stdio[4].on('data', (data) => {
             buffered = Buffer.concat([buffered, data]);
             for (let end; (end = buffered.indexOf(0)) >= 0;) {
                 const message = JSON.parse(buffered.subarray(0, end).toString('utf8'));
                 buffered = buffered.subarray(end + 1);
-                browser.dispatch(message);
+                browser.calls.dispatch(message);
             }
         });
-        browser.exited.then(() => {
-            for (const { reject } of browser.pending.values())
-                reject(new Error(`chromium ended:\n${browser.log}`));
-            browser.pending.clear();
-        });
+        browser.exited.then(() => browser.calls.failAll(new Error(`chromium ended:\n${browser.log}`)));
         await browser.send('Target.setDiscoverTargets', { discover: true });
         return browser;
     }
 
-    dispatch(message) {
-        if (message.id !== undefined) {
-            const call = this.pending.get(message.id);
-            this.pending.delete(message.id);
-            if (!call)
-                return;
-            if (message.error)
-                call.reject(new Error(`${call.method}: ${message.error.message} ${message.error.data || ''}`));
-            else
-                call.resolve(message.result);
-            return;
-        }
-        for (const listener of [...this.listeners])
-            listener(message);
-    }
-
     send(method, params = {}, sessionId = undefined) {
-        const id = this.nextId++;
-        const message = { id, method, params };
-        if (sessionId)
-            message.sessionId = sessionId;
-        return new Promise((resolve, reject) => {
-            this.pending.set(id, { resolve, reject, method });
-            this.toChromium.write(JSON.stringify(message) + '\0');
-        });
+        return this.calls.call(method, sessionId ? { params, sessionId } : { params });
     }
 
     // waitEvent(method, test, ms): the next event of that name for which test(params, message)
@@ -131,12 +97,7 @@ class Browser {
     }
 
     async close() {
-        if (this.process.exitCode === null && this.process.signalCode === null) {
-            this.send('Browser.close').catch(() => {});
-            const timer = setTimeout(() => this.process.kill('SIGKILL'), 10000);
-            await this.exited;
-            clearTimeout(timer);
-        }
+        await endProgram(this.process, this.exited, () => this.send('Browser.close').catch(() => {}));
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
 }

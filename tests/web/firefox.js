@@ -14,6 +14,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { WebDriverPage, jsonExpression, fromJson } = require('./page');
 const { decodePng } = require('./png');
+const { findProgram, endProgram, Calls } = require('./programs');
 const { WebSocketClient } = require('./websocket');
 const { startXvfb } = require('./xvfb');
 
@@ -59,14 +60,6 @@ const preferences = {
     'gfx.color_management.mode': 0, 'webgl.force-enabled': true, 'layout.css.devPixelsPerPx': '1.0',
 };
 
-function findFirefox() {
-    for (const name of [process.env.LEXITAB_FIREFOX, '/usr/bin/firefox-esr'].filter(Boolean)) {
-        if (fs.existsSync(name))
-            return name;
-    }
-    throw new Error('no firefox-esr: install Debian\'s firefox-esr package (tools/install-packages --web)');
-}
-
 class Browser {
     static async launch() {
         const browser = new Browser();
@@ -75,7 +68,7 @@ class Browser {
             Object.entries(preferences).map(([name, value]) => `user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});\n`).join(''));
         browser.xvfb = await startXvfb();
         browser.log = '';
-        browser.process = spawn(findFirefox(), ['--remote-debugging-port=0', '--profile', browser.profile, '--no-remote', '--new-instance', 'about:blank'], {
+        browser.process = spawn(findProgram('LEXITAB_FIREFOX', '/usr/bin/firefox-esr', 'no firefox-esr: install Debian\'s firefox-esr package'), ['--remote-debugging-port=0', '--profile', browser.profile, '--no-remote', '--new-instance', 'about:blank'], {
             stdio: ['ignore', 'ignore', 'pipe'],
             env: { ...process.env, DISPLAY: browser.xvfb.display, MOZ_CRASHREPORTER_DISABLE: '1', MOZ_DISABLE_AUTO_SAFE_MODE: '1' },
         });
@@ -96,42 +89,18 @@ class Browser {
             throw error;
         });
         browser.socket = await WebSocketClient.connect(`${address}/session`);
-        browser.nextId = 1;
-        browser.pending = new Map();
-        browser.listeners = new Set();
-        browser.socket.onMessage = (text) => browser.dispatch(JSON.parse(text));
-        browser.socket.onClose = (error) => {
-            for (const { reject } of browser.pending.values())
-                reject(new Error(`firefox closed its connection (${error.message}):\n${browser.log}`));
-            browser.pending.clear();
-        };
+        browser.calls = new Calls((message) => browser.socket.send(JSON.stringify(message)),
+            (answer) => (answer.type === 'error' ? `${answer.error}: ${answer.message}` : undefined));
+        browser.listeners = browser.calls.listeners;
+        browser.socket.onMessage = (text) => browser.calls.dispatch(JSON.parse(text));
+        browser.socket.onClose = (error) => browser.calls.failAll(new Error(`firefox closed its connection (${error.message}):\n${browser.log}`));
         await browser.send('session.new', { capabilities: { alwaysMatch: { acceptInsecureCerts: false } } });
         await browser.send('session.subscribe', { events: ['log.entryAdded'] });
         return browser;
     }
 
-    dispatch(message) {
-        if (message.id !== undefined) {
-            const call = this.pending.get(message.id);
-            this.pending.delete(message.id);
-            if (!call)
-                return;
-            if (message.type === 'error')
-                call.reject(new Error(`${call.method}: ${message.error}: ${message.message}`));
-            else
-                call.resolve(message.result);
-            return;
-        }
-        for (const listener of [...this.listeners])
-            listener(message);
-    }
-
     send(method, params = {}) {
-        const id = this.nextId++;
-        return new Promise((resolve, reject) => {
-            this.pending.set(id, { resolve, reject, method });
-            this.socket.send(JSON.stringify({ id, method, params }));
-        });
+        return this.calls.call(method, { params });
     }
 
     // newPage(): a tab in a user context of its own (its own storage and caches).
@@ -145,13 +114,7 @@ class Browser {
     }
 
     async close() {
-        if (this.process.exitCode === null && this.process.signalCode === null) {
-            if (this.socket)
-                this.send('browser.close').catch(() => {});
-            const timer = setTimeout(() => this.process.kill('SIGKILL'), 10000);
-            await this.exited;
-            clearTimeout(timer);
-        }
+        await endProgram(this.process, this.exited, () => (this.socket ? this.send('browser.close').catch(() => {}) : this.process.kill('SIGTERM')));
         this.socket?.close();
         await this.xvfb?.stop();
         fs.rmSync(this.profile, { recursive: true, force: true });

@@ -13,15 +13,13 @@ const fs = require('node:fs');
 const net = require('node:net');
 const { WebDriverPage, sleep, jsonExpression, fromJson } = require('./page');
 const { decodePng } = require('./png');
+const { findProgram, endProgram } = require('./programs');
 const { startXvfb } = require('./xvfb');
 
 function findMiniBrowser() {
     const multiarch = execFileSync('dpkg-architecture', ['-qDEB_HOST_MULTIARCH'], { encoding: 'utf8' }).trim();
-    for (const name of [process.env.LEXITAB_MINIBROWSER, `/usr/lib/${multiarch}/webkit2gtk-4.1/MiniBrowser`].filter(Boolean)) {
-        if (fs.existsSync(name))
-            return name;
-    }
-    throw new Error('no WebKitGTK MiniBrowser: install Debian\'s webkit2gtk-driver package (tools/install-packages --web)');
+    return findProgram('LEXITAB_MINIBROWSER', `/usr/lib/${multiarch}/webkit2gtk-4.1/MiniBrowser`,
+        'no WebKitGTK MiniBrowser: install Debian\'s webkit2gtk-driver package');
 }
 
 function freePort() {
@@ -104,12 +102,7 @@ class Browser {
 
     async close() {
         await this.page?.close().catch(() => {});
-        if (this.process.exitCode === null && this.process.signalCode === null) {
-            this.process.kill('SIGTERM');
-            const timer = setTimeout(() => this.process.kill('SIGKILL'), 10000);
-            await this.exited;
-            clearTimeout(timer);
-        }
+        await endProgram(this.process, this.exited, () => this.process.kill('SIGTERM'));
         await this.xvfb?.stop();
     }
 }
