@@ -30,8 +30,12 @@
 //   storageTypes()                      the kinds of storage the page's origin uses, or null
 //                                       where the browser does not tell
 // and says in `supports` which of the optional ones it has (zoom, offline, touch, touchCancel,
-// storageTypes); a call of one it lacks throws an error saying so. `console` holds what the
-// page wrote to its console and its uncaught exceptions.
+// storageTypes); a call of one it lacks throws an error saying so. chromium has them all;
+// Firefox has no touchCancel (WebDriver BiDi's pointer actions are down, move, up and pause) and
+// no storageTypes; WebKit has zoom only, by MiniBrowser's zoom keys, which leave the device pixel
+// ratio as it was (its WebDriver turns touch into mouse events, and sets neither the ratio nor
+// the network). `console` holds what the page wrote to its console and its uncaught exceptions
+// (not in WebKit, which does not tell).
 'use strict';
 
 function sleep(ms) {

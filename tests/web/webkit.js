@@ -42,26 +42,17 @@ class Browser {
         const port = await freePort();
         browser.base = `http://127.0.0.1:${port}`;
         browser.log = '';
-        browser.consoleLines = [];
         browser.process = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-            stdio: ['ignore', 'pipe', 'pipe'],
+            stdio: ['ignore', 'ignore', 'pipe'],
             env: { ...process.env, DISPLAY: browser.xvfb.display },
         });
         browser.process.on('error', (error) => { browser.log += `cannot start WebKitWebDriver: ${error.message}`; });
         browser.exited = new Promise((resolve) => browser.process.on('exit', resolve));
         browser.process.stderr.on('data', (data) => { browser.log = (browser.log + data).slice(-20000); });
-        // MiniBrowser writes the page's console to its standard output, which is the driver's.
-        let lines = '';
-        browser.process.stdout.on('data', (data) => {
-            lines += data;
-            const complete = lines.split('\n');
-            lines = complete.pop();
-            browser.consoleLines.push(...complete.filter((line) => line.startsWith('CONSOLE')));
-        });
         browser.capabilities = {
             'webkitgtk:browserOptions': {
                 binary: miniBrowser,
-                args: ['--automation', '--enable-write-console-messages-to-stdout=true', '--enable-webgl=true'],
+                args: ['--automation', '--enable-webgl=true'],
             },
         };
         for (const end = Date.now() + 30000; ;) {
@@ -113,7 +104,8 @@ class Page extends WebDriverPage {
         Object.assign(this, { browser, sessionId });
         // Its WebDriver sends pointer input as mouse events, even for pointerType "touch".
         this.supports = { zoom: true, offline: false, touch: false, touchCancel: false, storageTypes: false };
-        this.console = browser.consoleLines;
+        // WebDriver has no way to read the page's console, and the views MiniBrowser opens for
+        // automation ignore its setting to write the console out: it stays empty.
     }
 
     request(method, path, body) {
