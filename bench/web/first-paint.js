@@ -2,24 +2,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // First paint of the quiz's page against the same page carrying the bare window of
-// ../baseline.cpp, both built for wasm by tools/build-web, in the same headless chromium, in
-// alternating rounds; and what each page transfers. Not a test: it prints figures.
+// ../baseline.cpp, both built for wasm by tools/build-web, in the same browser, in alternating
+// rounds; and what each page transfers. The browser is one of the engines of the web tests
+// (../../tests/web/engines.js): chromium, firefox or webkit. Not a test: it prints figures.
 //
-// Each round opens the page in a new browser context (empty HTTP cache, no service worker, no
-// compiled code kept), served from 127.0.0.1 by ../../tests/web/serve.js with the pre-compressed
-// copies, as a server with static compression sends them. A script put in the page before its
-// own records the first WebGL draw call (Qt's wasm platform draws every frame through WebGL)
-// and the animation frame after it, which is when that frame reaches the screen; times are from
-// the start of the navigation (performance.now()).
+// Each round opens the page in a fresh tab of the engine (chromium: a new browser context,
+// Firefox: a new user context, WebKit: a new MiniBrowser; each with an empty HTTP cache, no
+// service worker, no compiled code kept), served from 127.0.0.1 by ../../tests/web/serve.js with
+// the pre-compressed copies, as a server with static compression sends them. A script put in
+// each page's copy of index.html before its own scripts records the first WebGL draw call (Qt's
+// wasm platform draws every frame through WebGL) and the animation frame after it, which is when
+// that frame reaches the screen; times are from the start of the navigation (performance.now()).
 //
-// Usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds]   (default 15)
+// Usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds] [engine]
+//        (default 15 rounds in chromium)
 'use strict';
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { Browser, pixel } = require('../../tests/web/browser');
+const { launchBrowser, engineNames } = require('../../tests/web/engines');
+const { pixel } = require('../../tests/web/png');
 const { serve, stopServer } = require('../../tests/web/serve');
 const { copyPageWithProgram } = require('../../tests/web/pagecopy');
 
@@ -99,31 +103,31 @@ function compress(file) {
     execFileSync('brotli', ['-q', '11', '-k', file]);
 }
 
-// round(browser, url): one first visit; the times and the bytes that came over the network.
+// addHook(folder): the page's index.html with the hook as its first script, without the
+// compressed copies of the original, which a server would send instead.
+function addHook(folder) {
+    const index = path.join(folder, 'index.html');
+    const html = fs.readFileSync(index, 'utf8');
+    if (!html.includes('<head>'))
+        throw new Error(`${index} has no <head> to put the hook in`);
+    fs.writeFileSync(index, html.replace('<head>', `<head>\n<script>${hook}</script>`));
+    for (const compressed of ['gz', 'br'])
+        fs.rmSync(`${index}.${compressed}`, { force: true });
+}
+
+// round(browser, url): one first visit; the times and the bytes that came over the network
+// (the Resource Timing entries' transferSize: headers and the compressed body).
 async function round(browser, url) {
     const page = await browser.newPage();
     try {
-        await page.send('Network.enable');
-        await page.send('Network.setCacheDisabled', { cacheDisabled: true });
-        // The worker is registered once the program runs, after the first paint; it must not
-        // fetch the files again into the transfer of this visit.
-        await page.send('Network.setBypassServiceWorker', { bypass: true });
-        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: hook });
-        const sizes = new Map();
-        page.browser.listeners.add((message) => {
-            if (message.sessionId !== page.sessionId)
-                return;
-            if (message.method === 'Network.responseReceived')
-                sizes.set(message.params.requestId, { url: message.params.response.url, bytes: 0 });
-            if (message.method === 'Network.loadingFinished' && sizes.has(message.params.requestId))
-                sizes.get(message.params.requestId).bytes = message.params.encodedDataLength;
-        });
         await page.goto(url);
         const times = await page.waitFor('window.__firstPaint && window.__firstPaint.paint && window.__firstPaint',
             'no first paint', 300000);
-        return { ...times, page, files: [...sizes.values()] };
+        const files = await page.evaluate(`performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+            .map((entry) => ({ url: entry.name, bytes: entry.transferSize }))`);
+        return { ...times, page, files };
     } catch (error) {
-        await page.send('Target.closeTarget', { targetId: page.targetId }).catch(() => {});
+        await page.close().catch(() => {});
         throw error;
     }
 }
@@ -131,8 +135,9 @@ async function round(browser, url) {
 async function main() {
     const out = process.argv[2];
     const rounds = Number(process.argv[3] || 15);
-    if (!out || !(rounds >= 1)) {
-        console.error('usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds]');
+    const engine = process.argv[4] || 'chromium';
+    if (!out || !(rounds >= 1) || !engineNames.includes(engine)) {
+        console.error(`usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds] [${engineNames.join('|')}]`);
         process.exit(2);
     }
     const site = path.join(path.resolve(out), 'Lexitab');
@@ -146,13 +151,17 @@ async function main() {
         copyPageWithProgram(site, baselineSite, path.join(baselineBuild, 'lexitab-baseline'));
         for (const suffix of ['js', 'wasm'])
             compress(path.join(baselineSite, `lexitab.${suffix}`));
+        const quizSite = path.join(work, 'lexitab');
+        fs.cpSync(site, quizSite, { recursive: true, dereference: true });
+        for (const folder of [quizSite, baselineSite])
+            addHook(folder);
         const programs = [];
-        for (const [name, folder] of [['lexitab', site], ['baseline', baselineSite]]) {
+        for (const [name, folder] of [['lexitab', quizSite], ['baseline', baselineSite]]) {
             const server = await serve(folder);
             servers.push(server);
             programs.push({ name, url: `http://127.0.0.1:${server.address().port}/`, paints: [], draws: [], compiled: [], running: [], files: [] });
         }
-        browser = await Browser.launch();
+        browser = await launchBrowser(engine);
         // One untimed visit of each first, then the programs take turns, the order swapped every
         // round (AB BA ...).
         for (let r = -1; r < rounds; ++r) {
@@ -166,8 +175,7 @@ async function main() {
                     if (pixel(shot, 300, 410) !== '#C850EB')
                         throw new Error('the quiz\'s page did not show the quiz');
                 }
-                await result.page.send('Target.closeTarget', { targetId: result.page.targetId }).catch(() => {});
-                await browser.send('Target.disposeBrowserContext', { browserContextId: result.page.browserContextId }).catch(() => {});
+                await result.page.close();
                 if (r < 0) {
                     program.files = result.files;
                     continue;
@@ -183,7 +191,7 @@ async function main() {
         process.stderr.write('\n');
 
         const [quiz, baseline] = programs;
-        console.log(`rounds: ${rounds}`);
+        console.log(`${engine}, rounds: ${rounds}`);
         for (const program of programs) {
             console.log(`${program.name}: first paint median ${median(program.paints).toFixed(0)} ms`
                 + ` (min ${Math.min(...program.paints).toFixed(0)}, max ${Math.max(...program.paints).toFixed(0)}),`

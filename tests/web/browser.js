@@ -11,15 +11,9 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const zlib = require('node:zlib');
-
-function findChromium() {
-    for (const name of [process.env.LEXITAB_CHROMIUM, '/usr/bin/chromium'].filter(Boolean)) {
-        if (fs.existsSync(name))
-            return name;
-    }
-    throw new Error('no chromium: install Debian\'s chromium package (tools/install-packages --web)');
-}
+const { PageBase, sleep } = require('./page');
+const { findProgram, endProgram, Calls } = require('./programs');
+const { decodePng, pixel, colours } = require('./png');
 
 class Browser {
     // launch(): a chromium of its own; close() ends it and removes its profile.
@@ -45,57 +39,30 @@ class Browser {
             '--disable-backgrounding-occluded-windows',
             'about:blank',
         ];
-        browser.process = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+        browser.process = spawn(findProgram('LEXITAB_CHROMIUM', '/usr/bin/chromium', 'no chromium: install Debian\'s chromium package'), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
         browser.log = '';
         browser.process.stderr.on('data', (data) => { browser.log = (browser.log + data).slice(-20000); });
         browser.exited = new Promise((resolve) => browser.process.on('exit', resolve));
-        browser.toChromium = browser.process.stdio[3];
-        browser.nextId = 1;
-        browser.pending = new Map();
-        browser.listeners = new Set();
+        const toChromium = browser.process.stdio[3];
+        browser.calls = new Calls((message) => toChromium.write(JSON.stringify(message) + '\0'),
+            (answer) => (answer.error ? `${answer.error.message} ${answer.error.data || ''}` : undefined));
+        browser.listeners = browser.calls.listeners;
         let buffered = Buffer.alloc(0);
         browser.process.stdio[4].on('data', (data) => {
             buffered = Buffer.concat([buffered, data]);
             for (let end; (end = buffered.indexOf(0)) >= 0;) {
                 const message = JSON.parse(buffered.subarray(0, end).toString('utf8'));
                 buffered = buffered.subarray(end + 1);
-                browser.dispatch(message);
+                browser.calls.dispatch(message);
             }
         });
-        browser.exited.then(() => {
-            for (const { reject } of browser.pending.values())
-                reject(new Error(`chromium ended:\n${browser.log}`));
-            browser.pending.clear();
-        });
+        browser.exited.then(() => browser.calls.failAll(new Error(`chromium ended:\n${browser.log}`)));
         await browser.send('Target.setDiscoverTargets', { discover: true });
         return browser;
     }
 
-    dispatch(message) {
-        if (message.id !== undefined) {
-            const call = this.pending.get(message.id);
-            this.pending.delete(message.id);
-            if (!call)
-                return;
-            if (message.error)
-                call.reject(new Error(`${call.method}: ${message.error.message} ${message.error.data || ''}`));
-            else
-                call.resolve(message.result);
-            return;
-        }
-        for (const listener of [...this.listeners])
-            listener(message);
-    }
-
     send(method, params = {}, sessionId = undefined) {
-        const id = this.nextId++;
-        const message = { id, method, params };
-        if (sessionId)
-            message.sessionId = sessionId;
-        return new Promise((resolve, reject) => {
-            this.pending.set(id, { resolve, reject, method });
-            this.toChromium.write(JSON.stringify(message) + '\0');
-        });
+        return this.calls.call(method, sessionId ? { params, sessionId } : { params });
     }
 
     // waitEvent(method, test, ms): the next event of that name for which test(params, message)
@@ -125,26 +92,21 @@ class Browser {
         const page = new Page(this, sessionId, targetId, browserContextId);
         await page.send('Page.enable');
         await page.send('Runtime.enable');
-        await page.send('Emulation.setDeviceMetricsOverride',
-            { width, height, deviceScaleFactor: scale, mobile: false });
+        await page.setViewport({ width, height, scale });
         return page;
     }
 
     async close() {
-        if (this.process.exitCode === null && this.process.signalCode === null) {
-            this.send('Browser.close').catch(() => {});
-            const timer = setTimeout(() => this.process.kill('SIGKILL'), 10000);
-            await this.exited;
-            clearTimeout(timer);
-        }
+        await endProgram(this.process, this.exited, () => this.send('Browser.close').catch(() => {}));
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
 }
 
-class Page {
+class Page extends PageBase {
     constructor(browser, sessionId, targetId, browserContextId) {
+        super('chromium');
         Object.assign(this, { browser, sessionId, targetId, browserContextId });
-        this.console = [];
+        this.supports = { zoom: true, offline: true, touch: true, touchCancel: true, storageTypes: true };
         browser.listeners.add((message) => {
             if (message.sessionId !== sessionId)
                 return;
@@ -159,6 +121,11 @@ class Page {
 
     send(method, params = {}) {
         return this.browser.send(method, params, this.sessionId);
+    }
+
+    async close() {
+        await this.browser.send('Target.closeTarget', { targetId: this.targetId }).catch(() => {});
+        await this.browser.send('Target.disposeBrowserContext', { browserContextId: this.browserContextId }).catch(() => {});
     }
 
     waitEvent(method, test = () => true, ms = 60000) {
@@ -189,55 +156,29 @@ class Page {
         return result.value;
     }
 
-    // waitFor(expression, ms): polls until the expression is true; returns its value.
-    async waitFor(expression, what, ms = 180000) {
-        const end = Date.now() + ms;
-        for (;;) {
-            const value = await this.evaluate(expression);
-            if (value)
-                return value;
-            if (Date.now() > end)
-                throw new Error(`${what}: not within ${ms / 1000} s (console: ${this.console.slice(-10).join(' | ')})`);
-            await sleep(100);
-        }
-    }
-
-    // screenshot(clip): the page's pixels in that area of CSS pixels, decoded; waits until two
-    // shots agree, so that it shows a finished frame.
-    async screenshot(clip) {
-        let previous = await this.shot(clip);
-        for (let i = 0; i < 50; ++i) {
-            await sleep(100);
-            const next = await this.shot(clip);
-            if (next.data.equals(previous.data))
-                return next;
-            previous = next;
-        }
-        throw new Error('the page kept changing');
-    }
-
     async shot(clip) {
         const { data } = await this.send('Page.captureScreenshot',
             { format: 'png', clip: { ...clip, scale: 1 }, captureBeyondViewport: false });
         return decodePng(Buffer.from(data, 'base64'));
     }
 
-    async click(x, y) {
-        await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-        await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
-        await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+    mouse(type, x, y, buttons) {
+        const moved = type === 'mouseMoved';
+        return this.send('Input.dispatchMouseEvent', { type, x, y, button: moved && !buttons ? 'none' : 'left', buttons, clickCount: moved ? 0 : 1 });
     }
 
-    // drag(from, to): presses the left button, moves in steps and lets go.
-    async drag([x0, y0], [x1, y1]) {
-        await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: x0, y: y0 });
-        await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: x0, y: y0, button: 'left', buttons: 1, clickCount: 1 });
-        for (let step = 1; step <= 10; ++step) {
-            await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', button: 'left', buttons: 1,
-                x: x0 + ((x1 - x0) * step) / 10, y: y0 + ((y1 - y0) * step) / 10 });
-            await sleep(20);
-        }
-        await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: x1, y: y1, button: 'left', buttons: 0, clickCount: 1 });
+    mouseMove(x, y) {
+        return this.mouse('mouseMoved', x, y, this.buttons || 0);
+    }
+
+    mouseDown(x, y) {
+        this.buttons = 1;
+        return this.mouse('mousePressed', x, y, 1);
+    }
+
+    mouseUp(x, y) {
+        this.buttons = 0;
+        return this.mouse('mouseReleased', x, y, 0);
     }
 
     // key('ArrowRight'): a press and release of that key, as a keyboard sends it.
@@ -247,87 +188,42 @@ class Page {
         await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
         await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
     }
-}
 
-function sleep(ms) {
-    return new Promise((resolve) => setTimeout(resolve, ms));
-}
+    setViewport({ width, height, scale }) {
+        this.viewport = { width, height, scale };
+        return this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+    }
 
-// decodePng(buffer): { width, height, data } with data as RGBA bytes, for the 8-bit RGB and
-// RGBA images without interlacing that chromium's screenshots are.
-function decodePng(buffer) {
-    if (!buffer.subarray(0, 8).equals(Buffer.from([137, 80, 78, 71, 13, 10, 26, 10])))
-        throw new Error('not a PNG image');
-    let offset = 8, width, height, channels;
-    const idat = [];
-    while (offset < buffer.length) {
-        const length = buffer.readUInt32BE(offset);
-        const type = buffer.toString('latin1', offset + 4, offset + 8);
-        const body = buffer.subarray(offset + 8, offset + 8 + length);
-        if (type === 'IHDR') {
-            width = body.readUInt32BE(0);
-            height = body.readUInt32BE(4);
-            const [depth, colour, , , interlace] = body.subarray(8, 13);
-            channels = { 2: 3, 6: 4 }[colour];
-            if (depth !== 8 || !channels || interlace)
-                throw new Error(`PNG of depth ${depth}, colour type ${colour}, interlace ${interlace} is not read here`);
-        } else if (type === 'IDAT') {
-            idat.push(body);
-        } else if (type === 'IEND') {
-            break;
-        }
-        offset += 12 + length;
+    async setOffline(offline) {
+        await this.send('Network.enable');
+        await this.send('Network.emulateNetworkConditions', { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     }
-    const raw = zlib.inflateSync(Buffer.concat(idat));
-    const stride = width * channels;
-    const rows = Buffer.alloc(stride * height);
-    for (let y = 0; y < height; ++y) {
-        const filter = raw[y * (stride + 1)];
-        const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-        const out = rows.subarray(y * stride, (y + 1) * stride);
-        const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
-        for (let i = 0; i < stride; ++i) {
-            const a = i >= channels ? out[i - channels] : 0;
-            const b = up[i];
-            const c = i >= channels ? up[i - channels] : 0;
-            let predicted;
-            switch (filter) {
-            case 0: predicted = 0; break;
-            case 1: predicted = a; break;
-            case 2: predicted = b; break;
-            case 3: predicted = (a + b) >> 1; break;
-            case 4: {
-                const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                break;
-            }
-            default: throw new Error(`PNG filter ${filter}`);
-            }
-            out[i] = (line[i] + predicted) & 0xff;
-        }
-    }
-    const data = Buffer.alloc(width * height * 4);
-    for (let p = 0; p < width * height; ++p) {
-        rows.copy(data, p * 4, p * channels, p * channels + 3);
-        data[p * 4 + 3] = channels === 4 ? rows[p * channels + 3] : 255;
-    }
-    return { width, height, data };
-}
 
-// pixel(image, x, y): '#RRGGBB'.
-function pixel(image, x, y) {
-    const i = (y * image.width + x) * 4;
-    return '#' + [0, 1, 2].map((k) => image.data[i + k].toString(16).padStart(2, '0')).join('').toUpperCase();
-}
-
-// colours(image, { x, y, width, height }): how many different colours the area holds.
-function colours(image, area) {
-    const seen = new Set();
-    for (let y = area.y; y < area.y + area.height; ++y) {
-        for (let x = area.x; x < area.x + area.width; ++x)
-            seen.add(image.data.readUInt32BE((y * image.width + x) * 4));
+    touch(type, points) {
+        return this.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     }
-    return seen.size;
+
+    touchDown(x, y) {
+        return this.touch('touchStart', [{ x, y, id: 0 }]);
+    }
+
+    touchMove(x, y) {
+        return this.touch('touchMove', [{ x, y, id: 0 }]);
+    }
+
+    touchUp() {
+        return this.touch('touchEnd', []);
+    }
+
+    touchCancel() {
+        return this.touch('touchCancel', []);
+    }
+
+    async storageTypes() {
+        const origin = await this.evaluate('location.origin');
+        const { usageBreakdown } = await this.send('Storage.getUsageAndQuota', { origin });
+        return usageBreakdown.filter((entry) => entry.usage > 0).map((entry) => entry.storageType).sort();
+    }
 }
 
 module.exports = { Browser, Page, sleep, decodePng, pixel, colours };

@@ -59,8 +59,8 @@ run(async (open) => {
         (await indexedDB.databases()).length])()`);
     if (other.join() !== ',0,0,0')
         throw new Error(`the page stored more: cookies "${other[0]}", ${other[1]} local and ${other[2]} session items, ${other[3]} databases`);
-    const { usageBreakdown } = await page.send('Storage.getUsageAndQuota', { origin: new URL(session.url).origin });
-    const used = usageBreakdown.filter((entry) => entry.usage > 0).map((entry) => entry.storageType).sort();
+    // (Only chromium gives that account to its automation.)
+    const used = await page.storageTypes() || [];
     if (used.some((type) => type !== 'cache_storage' && type !== 'service_workers'))
         throw new Error(`the origin's storage holds: ${used.join(', ')}`);
 

@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Shared by the web tests, as ../e2e/session.sh is by the desktop ones: the page of
-// tools/build-web served from 127.0.0.1, a throw-away headless chromium showing it, and ways to
-// drive and read the quiz in its canvas. Everything a test starts ends with it.
+// tools/build-web served from 127.0.0.1, a throw-away browser of one of the engines showing it
+// (chromium, firefox or webkit: engines.js), and ways to drive and read the quiz in its canvas.
+// Everything a test starts ends with it.
 'use strict';
 
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { Browser, sleep, pixel, colours } = require('./browser');
+const { launchBrowser, engineNames } = require('./engines');
+const { sleep } = require('./page');
+const { pixel, colours } = require('./png');
 const { serve, stopServer } = require('./serve');
 
 // The quiz's size in CSS pixels and the window's background.
@@ -17,9 +20,9 @@ const quizWidth = 540, quizHeight = 449;
 const background = '#FEE9FC';
 
 class Session {
-    // Session.start(site, options): serves the folder and starts the browser; options.scale is
-    // the device pixel ratio, options.width and height the viewport.
-    static async start(site, { width = 1024, height = 768, scale = 1 } = {}) {
+    // Session.start(site, options): serves the folder and starts the browser; options.engine
+    // names it, options.scale is the device pixel ratio, options.width and height the viewport.
+    static async start(site, { engine = 'chromium', width = 1024, height = 768, scale = 1 } = {}) {
         if (!fs.existsSync(path.join(site, 'index.html')))
             throw new Error(`no page in ${site}: run tools/build-web first`);
         const session = new Session();
@@ -27,7 +30,8 @@ class Session {
         session.site = site;
         session.server = await serve(site);
         session.url = `http://127.0.0.1:${session.server.address().port}/`;
-        session.browser = await Browser.launch({ width, height });
+        session.engine = engine;
+        session.browser = await launchBrowser(engine, { width, height });
         session.page = await session.browser.newPage({ width, height, scale });
         return session;
     }
@@ -135,19 +139,20 @@ const playAnswers = [3, 5, 12, 14, 20, 22, 28, 29, 36, 38];
 // Label2, the grade's box.
 const gradeBox = { x: 288, y: 400, width: 71, height: 40 };
 
-// run(name, body): runs a test's body with a session to close, prints PASS or FAIL and sets the
-// exit code.
+// run(body): runs a test's body with a session to close, in the engine named on the command line,
+// prints PASS or FAIL and sets the exit code.
 function run(body) {
     const sessions = [];
+    const engine = engineArgument();
     const open = async (site, options) => {
-        const session = await Session.start(site, options);
+        const session = await Session.start(site, { engine, ...options });
         sessions.push(session);
         return session;
     };
     body(open).then(() => {
-        console.log('PASS');
+        console.log(`PASS (${engine})`);
     }, (error) => {
-        console.error(`FAIL: ${error.message}`);
+        console.error(`FAIL (${engine}): ${error.message}`);
         for (const session of sessions) {
             if (session.page?.console.length)
                 console.error(`--- console\n${session.page.console.join('\n')}`);
@@ -159,17 +164,28 @@ function run(body) {
     });
 }
 
+function usage() {
+    console.error(`usage: node ${path.basename(process.argv[1])} <tools/build-web output folder> [${engineNames.join('|')}]`);
+    process.exit(2);
+}
+
 // siteArgument(): the page folder of the tools/build-web output folder named on the command line.
 function siteArgument() {
     const out = process.argv[2];
-    if (!out) {
-        console.error(`usage: node ${path.basename(process.argv[1])} <tools/build-web output folder>`);
-        process.exit(2);
-    }
+    if (!out)
+        usage();
     return path.join(path.resolve(out), 'Lexitab');
 }
 
+// engineArgument(): the browser engine named after it, chromium if none.
+function engineArgument() {
+    const engine = process.argv[3] || 'chromium';
+    if (!engineNames.includes(engine))
+        usage();
+    return engine;
+}
+
 module.exports = {
-    Session, run, siteArgument, slotRect, slotCells, checkAnsweredPage, playAnswers, gradeBox,
+    Session, run, siteArgument, engineArgument, slotRect, slotCells, checkAnsweredPage, playAnswers, gradeBox,
     quizWidth, quizHeight, background, pixel, colours, sleep,
 };

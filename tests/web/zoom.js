@@ -15,12 +15,15 @@ run(async (open) => {
     await session.open();
     const page = session.page;
 
-    await page.send('Emulation.setDeviceMetricsOverride', { width: 512, height: 384, deviceScaleFactor: 2, mobile: false });
+    await page.zoom(2);
+    const [width, height, ratio] = await page.evaluate('[innerWidth, innerHeight, devicePixelRatio]');
     // Qt follows the ratio on the resize event the zoom brings; its canvas then holds twice the
     // pixels each way.
     const canvasSize = `(() => { const c = document.getElementById('quiz'); return c.width + 'x' + c.height; })()`;
     await page.waitFor(`${canvasSize} === '${2 * quizWidth}x${2 * quizHeight}'`, 'Qt did not draw at the doubled ratio', 60000)
-        .catch(async (error) => { throw new Error(`${error.message}: the canvas holds ${await page.evaluate(canvasSize)} pixels`); });
+        .catch(async (error) => {
+            throw new Error(`${error.message}: the canvas holds ${await page.evaluate(canvasSize)} pixels; the zoomed viewport is ${width}x${height} CSS pixels at a device pixel ratio of ${ratio}`);
+        });
 
     const r = await session.quizRect();
     if (r.width !== quizWidth || r.height !== quizHeight)
@@ -31,7 +34,7 @@ run(async (open) => {
     // The screenshot is in device pixels: the quiz twice as large. Drawn at the new ratio, the
     // tab row's text has its edges at device pixels; stretched from the old ratio, every 2x2
     // block of device pixels would be of one colour. Qt redraws a moment after the zoom.
-    const clip = { x: r.x, y: r.y, width: Math.min(quizWidth, 512 - r.x), height: Math.min(quizHeight, 384 - r.y) };
+    const clip = { x: r.x, y: r.y, width: Math.min(quizWidth, width - r.x), height: Math.min(quizHeight, height - r.y) };
     let shot, split = 0, blocks = 0;
     for (const end = Date.now() + 60000; Date.now() < end && split < 50; await sleep(500)) {
         shot = await page.screenshot(clip);

@@ -1,0 +1,179 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// What a tab of any of the three browsers offers the tests. Each client (browser.js for
+// chromium, firefox.js, webkit.js) has a Browser with
+//   static launch({ width, height })   a browser of its own, with a throw-away profile
+//   newPage({ width, height, scale })  a tab with empty storage and caches, that viewport
+//                                      in CSS pixels and that device pixel ratio
+//   close()                            ends it and everything it started
+// and a Page extending PageBase below, which implements
+//   goto(url), reload()                 return once the page's load event has fired
+//   close()                             closes the tab and drops its storage and caches
+//   evaluate(expression)                its value as JSON makes it (awaited if a promise)
+//   shot(clip)                          the pixels of that area of CSS pixels, in device pixels,
+//                                       decoded (png.js)
+//   mouseMove(x, y), mouseDown(x, y), mouseUp(x, y)   the left button, at CSS pixels of the
+//                                       viewport
+//   key(name)                           'ArrowLeft', 'ArrowRight', 'Tab' or 'Enter', pressed
+//                                       and released
+//   setViewport({ width, height, scale })   the viewport in CSS pixels and the device pixel
+//                                       ratio, set while the page stays
+//   zoom(factor)                        the browser's zoom as a pupil uses it (Ctrl and +): the
+//                                       device pixel ratio grows by about the factor where the
+//                                       engine lets it, the viewport in CSS pixels shrinks by it
+//   setOffline(offline)                 the network as the page sees it cut off (true) or back
+//                                       (false); the page's server keeps running
+//   touchDown(x, y), touchMove(x, y), touchUp(), touchCancel()   one finger on the page's
+//                                       touch screen; the finger is down between touchDown and
+//                                       touchUp or touchCancel
+//   storageTypes()                      the kinds of storage the page's origin uses, or null
+//                                       where the browser does not tell
+// and says in `supports` which of the optional ones it has (zoom, offline, touch, touchCancel,
+// storageTypes); a call of one it lacks throws an error saying so. chromium has them all;
+// Firefox has no touchCancel (WebDriver BiDi's pointer actions are down, move, up and pause) and
+// no storageTypes; WebKit has zoom only, by MiniBrowser's zoom keys, which leave the device pixel
+// ratio as it was (its WebDriver turns touch into mouse events, and sets neither the ratio nor
+// the network). `console` holds what the page wrote to its console and its uncaught exceptions
+// (not in WebKit, which does not tell).
+'use strict';
+
+function sleep(ms) {
+    return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+class PageBase {
+    constructor(engine) {
+        this.engine = engine;
+        this.console = [];
+        this.supports = { zoom: false, offline: false, touch: false, touchCancel: false, storageTypes: false };
+    }
+
+    // waitFor(expression, what, ms): polls until the expression is true; returns its value.
+    async waitFor(expression, what, ms = 180000) {
+        const end = Date.now() + ms;
+        for (;;) {
+            const value = await this.evaluate(expression);
+            if (value)
+                return value;
+            if (Date.now() > end)
+                throw new Error(`${what}: not within ${ms / 1000} s (console: ${this.console.slice(-10).join(' | ')})`);
+            await sleep(100);
+        }
+    }
+
+    // screenshot(clip): as shot(clip), but waits until two shots agree, so that it shows a
+    // finished frame.
+    async screenshot(clip) {
+        let previous = await this.shot(clip);
+        for (let i = 0; i < 50; ++i) {
+            await sleep(100);
+            const next = await this.shot(clip);
+            if (next.data.equals(previous.data))
+                return next;
+            previous = next;
+        }
+        throw new Error('the page kept changing');
+    }
+
+    async click(x, y) {
+        await this.mouseMove(x, y);
+        await this.mouseDown(x, y);
+        await this.mouseUp(x, y);
+    }
+
+    // drag(from, to): presses the left button, moves in steps and lets go.
+    async drag([x0, y0], [x1, y1]) {
+        await this.mouseMove(x0, y0);
+        await this.mouseDown(x0, y0);
+        for (let step = 1; step <= 10; ++step) {
+            await this.mouseMove(x0 + ((x1 - x0) * step) / 10, y0 + ((y1 - y0) * step) / 10);
+            await sleep(20);
+        }
+        await this.mouseUp(x1, y1);
+    }
+
+    lacks(what) {
+        return Promise.reject(new Error(`${this.engine}'s automation offers no ${what}`));
+    }
+
+    setViewport() {
+        return this.lacks('device pixel ratio to set');
+    }
+
+    zoom(factor) {
+        const { width, height, scale } = this.viewport;
+        return this.setViewport({ width: Math.round(width / factor), height: Math.round(height / factor), scale: scale * factor });
+    }
+
+    setOffline() {
+        return this.lacks('network to cut off');
+    }
+
+    touchDown() {
+        return this.lacks('touch input');
+    }
+
+    touchMove() {
+        return this.lacks('touch input');
+    }
+
+    touchUp() {
+        return this.lacks('touch input');
+    }
+
+    touchCancel() {
+        return this.lacks('cancelled touch');
+    }
+
+    async storageTypes() {
+        return null;
+    }
+}
+
+// The keys the tests press, as W3C WebDriver names them.
+const webdriverKeys = { ArrowLeft: '\uE012', ArrowRight: '\uE014', Tab: '\uE004', Enter: '\uE007' };
+
+// A page driven by W3C WebDriver's actions (Firefox over BiDi, WebKit over HTTP), which
+// implements perform(source) for one input source's actions. The input's state (a button or a
+// finger held down) lasts from one perform to the next. Positions are whole CSS pixels.
+class WebDriverPage extends PageBase {
+    pointer(pointerType, actions) {
+        return this.perform({ type: 'pointer', id: pointerType, parameters: { pointerType }, actions });
+    }
+
+    pointerAt(pointerType, x, y, ...then) {
+        return this.pointer(pointerType, [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' }, ...then]);
+    }
+
+    mouseMove(x, y) {
+        return this.pointerAt('mouse', x, y);
+    }
+
+    mouseDown(x, y) {
+        return this.pointerAt('mouse', x, y, { type: 'pointerDown', button: 0 });
+    }
+
+    mouseUp(x, y) {
+        return this.pointerAt('mouse', x, y, { type: 'pointerUp', button: 0 });
+    }
+
+    async key(name) {
+        const value = webdriverKeys[name];
+        if (!value)
+            throw new Error(`no key ${name} here: add it to webdriverKeys`);
+        await this.perform({ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] });
+    }
+}
+
+// The script both WebDriver clients run to evaluate an expression: its value through JSON, so
+// that what comes back is plain data in every browser.
+function jsonExpression(expression) {
+    return `(async () => { const value = await (${expression}); return value === undefined ? 'undefined' : JSON.stringify(value); })()`;
+}
+
+function fromJson(text) {
+    return text === 'undefined' ? undefined : JSON.parse(text);
+}
+
+module.exports = { PageBase, WebDriverPage, sleep, jsonExpression, fromJson };
