@@ -17,6 +17,19 @@ run(async (open) => {
 
     await page.zoom(2);
     const [width, height, ratio] = await page.evaluate('[innerWidth, innerHeight, devicePixelRatio]');
+    if (ratio === 1) {
+        // WebKit zooms without telling the page: the ratio stays 1, so nothing can draw anew
+        // and the browser stretches the quiz. What can be held there: the quiz keeps its place
+        // and size in CSS pixels, in a viewport that shrank by the zoom.
+        if (width > 1024 / 1.5 || height > 768 / 1.5)
+            throw new Error(`zoomed, the viewport is still ${width}x${height} CSS pixels`);
+        const r = await session.quizRect();
+        // Its layout at the zoomed scale leaves fractions of a CSS pixel.
+        if (Math.round(r.width) !== quizWidth || Math.round(r.height) !== quizHeight || Math.round(r.x) < 0 || Math.round(r.y) < 0)
+            throw new Error(`zoomed, the quiz is ${r.width}x${r.height} CSS pixels at ${r.x},${r.y}`);
+        console.log(`${page.engine} left the device pixel ratio at 1 when it zoomed: the quiz is enlarged but stretched, not drawn anew`);
+        return;
+    }
     // Qt follows the ratio on the resize event the zoom brings; its canvas then holds twice the
     // pixels each way.
     const canvasSize = `(() => { const c = document.getElementById('quiz'); return c.width + 'x' + c.height; })()`;
