@@ -108,8 +108,10 @@ run(async (open) => {
         await page.waitFor('navigator.serviceWorker.controller !== null', 'no service worker took over the page', 120000);
         await expectKept(first, 'after the first visit');
 
-        // Half an upload: the new worker has come, lexitab.wasm only half of it.
-        fs.copyFileSync(path.join(second, 'sw.js'), path.join(quiz, 'sw.js'));
+        // Half an upload: the new worker has come (with its compressed copies, which the server
+        // sends in its place), lexitab.wasm only half of it.
+        for (const file of ['sw.js', 'sw.js.gz', 'sw.js.br'])
+            fs.copyFileSync(path.join(second, file), path.join(quiz, file));
         const wasm = fs.readFileSync(path.join(second, 'lexitab.wasm'));
         fs.writeFileSync(path.join(quiz, 'lexitab.wasm'), wasm.subarray(0, wasm.length >> 1));
         await reloadShowing('first', 'during the upload');
