@@ -41,14 +41,37 @@
     var unfit = 'The quiz cannot start in this browser: ';
     var current = ' The quiz needs a current Chrome, Edge, Firefox or Safari (on an iPad, iPadOS 15 or later).';
 
-    // The real cause of a failed compilation: Qt's loader then reads the body a second time,
-    // and reports only that it was read already.
-    var compileError = null;
+    // The program's two files are watched as they come, and the first failure stops the start
+    // with its cause: Qt's loader reports a refused file only until the other file's answer
+    // turns its state back to loading, and the real cause of a failed compilation not at all
+    // (it then reads the body a second time, and reports only that it was read already).
+    function failed(reason) {
+        if (!started)
+            stop(startFailure(reason), 'error');
+    }
+    var plainFetch = window.fetch;
+    if (typeof plainFetch === 'function') {
+        window.fetch = function (resource) {
+            var answer = plainFetch.apply(this, arguments);
+            if (!/(^|\/)lexitab\.(js|wasm)$/.test(String(resource)))
+                return answer;
+            return answer.then(function (response) {
+                if (!response.ok)
+                    failed(response.status + ' ' + response.statusText + ' ' + response.url);
+                return response;
+            }, function (reason) {
+                failed(reason);
+                throw reason;
+            });
+        };
+    }
     if (typeof WebAssembly === 'object' && typeof WebAssembly.compileStreaming === 'function') {
         var compileStreaming = WebAssembly.compileStreaming;
         WebAssembly.compileStreaming = function (source) {
             return compileStreaming.call(WebAssembly, source).catch(function (reason) {
-                compileError = reason;
+                // A wrong media type is no fault here: the loader compiles the body itself then.
+                if (reason.name !== 'TypeError')
+                    failed(reason);
                 throw reason;
             });
         };
@@ -57,8 +80,6 @@
     // startFailure(reason): the message for what Qt's loader reports before the quiz runs,
     // naming the cause a teacher can act on.
     function startFailure(reason) {
-        if (compileError && compileError.name !== 'TypeError')
-            reason = compileError;
         var text = String(reason);
         // The loader's text for a file the server did not send: "<status> <reason> <address>".
         var refused = /^(\d{3}) (.*?) ?(\S+)$/.exec(text);
