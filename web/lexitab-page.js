@@ -115,7 +115,8 @@
             if (event.data && typeof event.data.lexitab === 'string')
                 console.warn('Lexitab: ' + event.data.lexitab);
         });
-        workers.startMessages();
+        if (workers.startMessages)
+            workers.startMessages();
         var later = 'requestIdleCallback' in window ? function (work) { requestIdleCallback(work, { timeout: 5000 }); }
             : function (work) { setTimeout(work, 1000); };
         later(function () {
@@ -163,11 +164,13 @@
     // reach the server is no such answer: offline, the copies are what the page is for.
     function retireIfGone(reason) {
         var scope = new URL('./', location.href).href;
+        var unkept = function () {
+            console.warn((navigator.serviceWorker.controller ? 'Lexitab: the browser could not look for a new version of the page: '
+                : 'Lexitab: the page will not work offline: ') + String(reason));
+        };
         return fetch('sw.js', { cache: 'no-store' }).then(function (response) {
-            if (response.status !== 404 && response.status !== 410) {
-                console.warn('Lexitab: the page will not work offline: ' + String(reason));
-                return;
-            }
+            if (response.status !== 404 && response.status !== 410)
+                return unkept();
             return navigator.serviceWorker.getRegistration(scope).then(function (registration) {
                 return registration && registration.unregister();
             }).then(function () {
@@ -180,9 +183,7 @@
                 console.warn('Lexitab: the server has no sw.js (' + response.status + '): the page will not work offline, ' +
                     'and the browser no longer keeps an earlier copy of it.');
             });
-        }, function () {
-            console.warn('Lexitab: no new version of the page could be fetched: ' + String(reason));
-        });
+        }, unkept);
     }
 
     // What the browser lacks is told before anything is fetched; an old browser may also fail to
