@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the page says where the quiz cannot start, naming the cause a teacher can act on: a file
-// the server did not send (which, with its status), a program file cut short, no network, a
-// browser without WebAssembly or WebGL, JavaScript turned off; and an older browser's media
+// the server did not send (which, with its status), a program file cut short, program files of
+// different versions, no network, a browser without WebAssembly or WebGL, JavaScript turned off; and an older browser's media
 // queries (Safari before 14 has no addEventListener on them), on which the quiz runs. Each case
 // in a tab of its own, the older browsers' lacks made by a script run before the page's own.
 // Usage: node messages.js <tools/build-web output folder>
@@ -26,14 +26,20 @@ const cutShort = (site, file) => program(file, (request, response) => {
     const whole = fs.readFileSync(path.join(site, file));
     response.writeHead(200, { 'Content-Type': 'application/wasm' }).end(whole.subarray(0, whole.length >> 1));
 });
+// Another program's file in the place of `file`: as from another version of the quiz.
+const another = (from, file) => program(file, (request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/javascript' }).end(fs.readFileSync(from));
+});
 
-const cases = (site) => [
+const cases = (site, built) => [
     { name: 'lexitab.wasm missing', hook: refuse('lexitab.wasm'),
         says: /^The quiz cannot start: the server did not send its file lexitab\.wasm \(404 Not Found\)\. Copy the page's whole folder/ },
     { name: 'lexitab.js missing', hook: refuse('lexitab.js'),
         says: /^The quiz cannot start: the server did not send its file lexitab\.js \(404 Not Found\)/ },
     { name: 'lexitab.wasm cut short', hook: cutShort(site, 'lexitab.wasm'),
         says: /^The quiz cannot start: its program lexitab\.wasm is damaged or cut short/ },
+    { name: 'lexitab.js of another program', hook: another(path.join(built, 'lexitab-baseline.js'), 'lexitab.js'),
+        says: /^The quiz cannot start: its files lexitab\.js and lexitab\.wasm on the server are from different versions/ },
     { name: 'no answer for lexitab.wasm', hook: drop('lexitab.wasm'),
         says: /^The quiz cannot start: its files did not arrive, as there is no network or the server did not answer/ },
     { name: 'a browser without WebAssembly', before: 'delete window.WebAssembly;',
@@ -67,7 +73,7 @@ run(async (open) => {
     let hook = () => false;
     const session = await open(site, { hook: (...args) => hook(...args) });
     const failures = [];
-    for (const c of cases(site)) {
+    for (const c of cases(site, path.join(path.dirname(site), 'build', 'web'))) {
         hook = c.hook || (() => false);
         session.page = await session.browser.newPage();
         const page = session.page;
