@@ -6,13 +6,16 @@
 //     .md and .webmanifest among them): the quiz is kept for offline use all the same, without
 //     those files, and the console names them;
 //   - one that sends index.html on to ./ (a redirect): what the browser keeps must still answer
-//     a navigation, so the licences link and the way back to the quiz work, online too.
+//     a navigation, so the licences link and the way back to the quiz work, online too;
+//   - one that answers 410 Gone for a page taken down (redeploy.js has the folder removed, 404):
+//     the browser drops its copies.
 // Usage: node server-quirks.js <tools/build-web output folder>
 'use strict';
 
 const { run, siteArgument, pageFiles, sleep } = require('./session');
 
 const refusedTypes = /\.(md|webmanifest)$/;
+let takenDown = false;
 
 const cases = [
     {
@@ -54,6 +57,21 @@ const cases = [
                 throw new Error(`the licences link shows "${title}"`);
             await page.goto(new URL('licences/../index.html', session.url).href);
             await session.waitForQuiz();
+        },
+    },
+    {
+        name: 'a server that answers 410 Gone for a page taken down',
+        hook: (request, response) => {
+            if (!takenDown)
+                return false;
+            response.writeHead(410, 'Gone').end();
+            return true;
+        },
+        async check(session) {
+            takenDown = true;
+            await session.page.reload();
+            await session.page.waitFor(`navigator.serviceWorker.getRegistrations().then(async (registrations) =>
+                registrations.length === 0 && (await caches.keys()).length === 0)`, 'the browser still keeps the page taken down', 60000);
         },
     },
 ];
