@@ -39,15 +39,26 @@ void forbidResizingByBorder(QWidget &window)
     window.setWindowState(Qt::WindowFullScreen);
     zoomedWindow = &window;
     // The browser tells of a new ratio only as a change of the media query for the old one, so
-    // after each change the query for the new ratio is watched. The block is JavaScript, which
-    // clang-format would break.
+    // after each change the query for the new ratio is watched. Safari before 14 (older iPads)
+    // has only the older addListener on a media query, and throws on addEventListener. The
+    // block is JavaScript, which clang-format would break.
     // clang-format off
     EM_ASM({
         const watch = function () {
-            matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function () {
+            const query = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+            const modern = typeof query.addEventListener === 'function';
+            const changed = function () {
+                if (modern)
+                    query.removeEventListener('change', changed);
+                else
+                    query.removeListener(changed);
                 Module.lexitabRedrawAtNewPixelRatio();
                 watch();
-            }, { once: true });
+            };
+            if (modern)
+                query.addEventListener('change', changed);
+            else
+                query.addListener(changed);
         };
         watch();
     });

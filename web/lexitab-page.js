@@ -5,14 +5,17 @@
 // quiz, and has the service worker (sw.js) keep the page's files for the next visit without
 // network.
 // The page's state is in <html data-state>: loading, running, error or exited.
+// Written for old browsers too (no arrow functions, let or classes), so that one which cannot
+// run the quiz still reads far enough to say so.
 'use strict';
 
 (function () {
-    const canvas = document.getElementById('quiz');
-    const status = document.getElementById('status');
-    const error = document.getElementById('error');
-    const root = document.documentElement;
-    let stopped = false;
+    var canvas = document.getElementById('quiz');
+    var status = document.getElementById('status');
+    var error = document.getElementById('error');
+    var root = document.documentElement;
+    var stopped = false;
+    var started = false;
     root.dataset.state = 'loading';
 
     // Replaces the quiz with a message; the first message wins, as the first cause is the one
@@ -34,38 +37,175 @@
         stop(String(message), 'error');
     };
 
-    // Once the program's files have come and it runs, at the first idle moment after that, so
-    // that the worker's copies compete neither with them for the network nor with the quiz's
-    // first frame for the processor. A page served over plain http from another machine has no
-    // service worker, and simply needs the network every time.
-    let keeping = false;
+    var again = ' Copy the page\'s whole folder to the server again, then reload the page.';
+    var unfit = 'The quiz cannot start in this browser: ';
+    var current = ' The quiz needs a current Chrome, Edge, Firefox or Safari (on an iPad, iPadOS 15 or later).';
+
+    // The program's two files are watched as they come, and the first failure stops the start
+    // with its cause: Qt's loader reports a refused file only until the other file's answer
+    // turns its state back to loading, and the real cause of a failed compilation not at all
+    // (it then reads the body a second time, and reports only that it was read already).
+    function failed(reason) {
+        if (!started)
+            stop(startFailure(reason), 'error');
+    }
+    var plainFetch = window.fetch;
+    if (typeof plainFetch === 'function') {
+        window.fetch = function (resource) {
+            var answer = plainFetch.apply(this, arguments);
+            if (!/(^|\/)lexitab\.(js|wasm)$/.test(String(resource)))
+                return answer;
+            return answer.then(function (response) {
+                if (!response.ok)
+                    failed(response.status + ' ' + response.statusText + ' ' + response.url);
+                return response;
+            }, function (reason) {
+                failed(reason);
+                throw reason;
+            });
+        };
+    }
+    if (typeof WebAssembly === 'object' && typeof WebAssembly.compileStreaming === 'function') {
+        var compileStreaming = WebAssembly.compileStreaming;
+        WebAssembly.compileStreaming = function (source) {
+            return compileStreaming.call(WebAssembly, source).catch(function (reason) {
+                // A wrong media type is no fault here: the loader compiles the body itself then.
+                if (reason.name !== 'TypeError')
+                    failed(reason);
+                throw reason;
+            });
+        };
+    }
+
+    // startFailure(reason): the message for what Qt's loader reports before the quiz runs,
+    // naming the cause a teacher can act on.
+    function startFailure(reason) {
+        var text = String(reason);
+        // The loader's text for a file the server did not send: "<status> <reason> <address>".
+        var refused = /^(\d{3}) (.*?) ?(\S+)$/.exec(text);
+        if (refused) {
+            var file = refused[3].replace(/[?#].*$/, '').replace(/^.*\//, '');
+            return 'The quiz cannot start: the server did not send its file ' + file + ' (' + refused[1] +
+                (refused[2] ? ' ' + refused[2] : '') + ').' + again;
+        }
+        if (reason && reason.name === 'LinkError')
+            return 'The quiz cannot start: its files lexitab.js and lexitab.wasm on the server are from different versions.' + again;
+        if (reason && reason.name === 'CompileError')
+            return 'The quiz cannot start: its program lexitab.wasm is damaged or cut short, or this browser is too old for it (' +
+                text + ').' + again + current;
+        if (reason && reason.name === 'TypeError') {
+            return 'The quiz cannot start: its files did not arrive, ' + (navigator.onLine === false ? 'as this device has no network'
+                : 'as there is no network or the server did not answer') + ' (' + text + '). Check the connection, then reload the page.';
+        }
+        return 'The quiz cannot start: ' + text;
+    }
+
+    // Once the program's files have come and it runs (or has failed), at the first idle moment
+    // after that, so that the worker's copies compete neither with them for the network nor
+    // with the quiz's first frame for the processor. A page served over plain http from another
+    // machine has no service worker, and simply needs the network every time.
+    var keeping = false;
     function keepForOffline() {
         if (keeping || !('serviceWorker' in navigator))
             return;
         keeping = true;
-        const register = function () {
-            navigator.serviceWorker.register('sw.js').catch(function (reason) {
-                console.warn('Lexitab: the page will not work offline:', String(reason));
-            });
-        };
-        if ('requestIdleCallback' in window)
-            requestIdleCallback(register, { timeout: 5000 });
-        else
-            setTimeout(register, 1000);
+        var workers = navigator.serviceWorker;
+        // The worker's own console is out of sight: it says here why files are not kept.
+        workers.addEventListener('message', function (event) {
+            if (event.data && typeof event.data.lexitab === 'string')
+                console.warn('Lexitab: ' + event.data.lexitab);
+        });
+        if (workers.startMessages)
+            workers.startMessages();
+        var later = 'requestIdleCallback' in window ? function (work) { requestIdleCallback(work, { timeout: 5000 }); }
+            : function (work) { setTimeout(work, 1000); };
+        later(function () {
+            workers.register('sw.js').then(function (registration) {
+                registration.addEventListener('updatefound', function () { follow(registration, registration.installing); });
+                if (registration.installing)
+                    follow(registration, registration.installing);
+                else
+                    takeOver(registration);
+                // The browser looks for a new version on its own only now and then: this tab,
+                // whose program has loaded, asks on every visit, so that a new version (or one
+                // that failed to install during an upload) is tried at once.
+                if (!registration.installing)
+                    return registration.update();
+            }).catch(retireIfGone);
+        });
     }
 
+    // A new version that has installed beside the one serving the page replaces it when a tab
+    // that has loaded its program says so: this one.
+    function takeOver(registration) {
+        if (registration.waiting && started)
+            registration.waiting.postMessage({ lexitab: 'take over' });
+    }
+
+    var followed = [];
+    function follow(registration, worker) {
+        if (followed.indexOf(worker) >= 0)
+            return;
+        followed.push(worker);
+        var installed = false;
+        worker.addEventListener('statechange', function () {
+            if (worker.state === 'installed') {
+                installed = true;
+                takeOver(registration);
+            } else if (worker.state === 'redundant' && !installed) {
+                console.warn(registration.active ? 'Lexitab: the new version of the page did not install; offline, the browser keeps the one it had.'
+                    : 'Lexitab: the page will not work offline: its files could not be kept.');
+            }
+        });
+    }
+
+    // The page taken down: where the server no longer has sw.js (404 or 410), the browser
+    // drops the worker and its copies, instead of showing the old quiz for ever. A failure to
+    // reach the server is no such answer: offline, the copies are what the page is for.
+    function retireIfGone(reason) {
+        var scope = new URL('./', location.href).href;
+        var unkept = function () {
+            console.warn((navigator.serviceWorker.controller ? 'Lexitab: the browser could not look for a new version of the page: '
+                : 'Lexitab: the page will not work offline: ') + String(reason));
+        };
+        return fetch('sw.js', { cache: 'no-store' }).then(function (response) {
+            if (response.status !== 404 && response.status !== 410)
+                return unkept();
+            return navigator.serviceWorker.getRegistration(scope).then(function (registration) {
+                return registration && registration.unregister();
+            }).then(function () {
+                return caches.keys();
+            }).then(function (keys) {
+                var prefix = 'lexitab ' + scope + ' ';
+                return Promise.all(keys.filter(function (key) { return key.indexOf(prefix) === 0; })
+                    .map(function (key) { return caches.delete(key); }));
+            }).then(function () {
+                console.warn('Lexitab: the server has no sw.js (' + response.status + '): the page will not work offline, ' +
+                    'and the browser no longer keeps an earlier copy of it.');
+            });
+        }, unkept);
+    }
+
+    // What the browser lacks is told before anything is fetched; an old browser may also fail to
+    // read Qt's loader, which would otherwise be taken for a missing file.
+    if (typeof WebAssembly !== 'object') {
+        stop(unfit + 'it has no WebAssembly (too old, or turned off).' + current, 'error');
+        return;
+    }
     if (typeof QtLoader !== 'function') {
-        stop('The quiz could not be loaded: its file qtloader.js is missing.', 'error');
+        stop('The quiz cannot start: the server did not send its file qtloader.js.' + again, 'error');
+        keepForOffline();
         return;
     }
 
-    const loader = QtLoader({
+    var loader = QtLoader({
         canvasElements: [canvas],
-        showLoader(subState) {
+        showLoader: function (subState) {
             status.textContent = /Compiling/.test(subState || '') ? 'Starting the quiz…' : 'Loading the quiz…';
         },
         // Qt's runtime has started; the canvas is empty until the window's first frame.
-        showCanvas() {
+        showCanvas: function () {
+            started = true;
             keepForOffline();
             if (stopped)
                 return;
@@ -74,15 +214,25 @@
             canvas.focus({ preventScroll: true });
             root.dataset.state = 'running';
         },
-        showError(text) {
-            stop('The quiz cannot start in this browser: ' + text, 'error');
+        showError: function (text) {
+            if (!started)
+                keepForOffline();
+            stop(started ? 'The quiz stopped: ' + text + '. Reload the page to start again.' : startFailure(text), 'error');
         },
-        showExit(crashed, exitCode) {
-            if (crashed)
+        showExit: function (crashed, exitCode) {
+            if (!started && crashed) {
+                keepForOffline();
+                stop(startFailure(loader.exitText), 'error');
+            } else if (crashed) {
                 stop('The quiz stopped: ' + (loader.exitText || 'an error in the program') + '. Reload the page to start again.', 'exited');
-            else if (exitCode)
+            } else if (exitCode) {
                 stop('The quiz ended with exit code ' + exitCode + '.', 'exited');
+            }
         },
     });
+    if (!loader.webGLSupported) {
+        stop(unfit + 'it has no WebGL (too old, turned off, or its graphics are blocked).' + current, 'error');
+        return;
+    }
     loader.loadEmscriptenModule('lexitab');
 })();

@@ -7,26 +7,7 @@
 // Usage: node offline.js <tools/build-web output folder>
 'use strict';
 
-const fs = require('node:fs');
-const path = require('node:path');
-const { run, siteArgument, checkAnsweredPage } = require('./session');
-
-// pageFiles(site): the addresses of the page's files as the browser asks for them, the
-// compressed copies left out (a server sends them in the originals' place).
-function pageFiles(site, url) {
-    const files = [url];
-    const walk = (folder) => {
-        for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
-            const file = path.join(folder, entry.name);
-            if (entry.isDirectory())
-                walk(file);
-            else if (!/\.(gz|br)$/.test(entry.name) && entry.name !== 'sw.js')
-                files.push(new URL(path.relative(site, file).split(path.sep).map(encodeURIComponent).join('/'), url).href);
-        }
-    };
-    walk(site);
-    return files.sort();
-}
+const { run, siteArgument, checkAnsweredPage, pageFiles } = require('./session');
 
 run(async (open) => {
     const site = siteArgument();

@@ -4,7 +4,8 @@
 // A static web server for the page, on 127.0.0.1 only, as a school's server would serve the
 // folder: files as they are, with their media types, and the pre-compressed copy (.br, .gz)
 // where the browser accepts it and the folder has one, as servers with static compression do.
-// Nothing else: no listing, no rewriting, GET and HEAD only.
+// Nothing else: no listing, no rewriting, GET and HEAD only. A test may put a server's quirks
+// in front (options.hook(request, response, path) answers and returns true, or leaves it).
 //   node serve.js <folder> [port]   prints "port <n>" once it listens (port 0 or none: any
 //   free port); ends on SIGTERM or SIGINT.
 'use strict';
@@ -21,7 +22,7 @@ const types = {
     '.ico': 'image/x-icon', '.zip': 'application/zip',
 };
 
-function serve(root, port = 0) {
+function serve(root, port = 0, { hook } = {}) {
     root = fs.realpathSync(root);
     const server = http.createServer((request, response) => {
         if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -35,6 +36,8 @@ function serve(root, port = 0) {
             response.writeHead(400).end();
             return;
         }
+        if (hook && hook(request, response, name))
+            return;
         if (name.endsWith('/'))
             name += 'index.html';
         const file = path.join(root, path.normalize(name));

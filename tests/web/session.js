@@ -21,15 +21,17 @@ const background = '#FEE9FC';
 
 class Session {
     // Session.start(site, options): serves the folder and starts the browser; options.engine
-    // names it, options.scale is the device pixel ratio, options.width and height the viewport.
-    static async start(site, { engine = 'chromium', width = 1024, height = 768, scale = 1 } = {}) {
-        if (!fs.existsSync(path.join(site, 'index.html')))
-            throw new Error(`no page in ${site}: run tools/build-web first`);
+    // names it, options.scale is the device pixel ratio, options.width and height the viewport;
+    // options.under a sub-folder of site that holds the page, options.hook the server's quirks
+    // (serve.js).
+    static async start(site, { engine = 'chromium', width = 1024, height = 768, scale = 1, under = '', hook } = {}) {
+        if (!fs.existsSync(path.join(site, under, 'index.html')))
+            throw new Error(`no page in ${path.join(site, under)}: run tools/build-web first`);
         const session = new Session();
         session.work = fs.mkdtempSync(path.join(os.tmpdir(), 'lexitab-web.'));
         session.site = site;
-        session.server = await serve(site);
-        session.url = `http://127.0.0.1:${session.server.address().port}/`;
+        session.server = await serve(site, 0, { hook });
+        session.url = `http://127.0.0.1:${session.server.address().port}/${under}`;
         session.engine = engine;
         session.browser = await launchBrowser(engine, { width, height });
         session.page = await session.browser.newPage({ width, height, scale });
@@ -139,6 +141,24 @@ const playAnswers = [3, 5, 12, 14, 20, 22, 28, 29, 36, 38];
 // Label2, the grade's box.
 const gradeBox = { x: 288, y: 400, width: 71, height: 40 };
 
+// pageFiles(site, url): the addresses of the page's files in the folder `site` served at `url`
+// as the browser asks for them, the compressed copies left out (a server sends them in the
+// originals' place): what the worker keeps.
+function pageFiles(site, url) {
+    const files = [url];
+    const walk = (folder) => {
+        for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+            const file = path.join(folder, entry.name);
+            if (entry.isDirectory())
+                walk(file);
+            else if (!/\.(gz|br)$/.test(entry.name) && entry.name !== 'sw.js')
+                files.push(new URL(path.relative(site, file).split(path.sep).map(encodeURIComponent).join('/'), url).href);
+        }
+    };
+    walk(site);
+    return files.sort();
+}
+
 // run(body): runs a test's body with a session to close, in the engine named on the command line,
 // prints PASS or FAIL and sets the exit code.
 function run(body) {
@@ -186,6 +206,6 @@ function engineArgument() {
 }
 
 module.exports = {
-    Session, run, siteArgument, engineArgument, slotRect, slotCells, checkAnsweredPage, playAnswers, gradeBox,
+    Session, run, siteArgument, engineArgument, pageFiles, slotRect, slotCells, checkAnsweredPage, playAnswers, gradeBox,
     quizWidth, quizHeight, background, pixel, colours, sleep,
 };
