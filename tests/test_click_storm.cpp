@@ -16,6 +16,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -54,7 +55,7 @@ class TestClickStorm : public QObject {
     Expected expected;
     QString lastEvent;
     // A touchscreen, registered once for the whole run, as a real one is.
-    QPointingDevice *screen = nullptr;
+    std::unique_ptr<QPointingDevice> screen;
 
     PageControl *pages() const { return window->findChild<PageControl *>("PageControl1"); }
     QString gradeText() const { return window->findChild<Label *>("Label2")->text(); }
@@ -153,12 +154,12 @@ class TestClickStorm : public QObject {
         const bool anywhere = kind < 5;
         const QPoint point = anywhere ? QPoint(random.bounded(window->width()), random.bounded(window->height()))
                                       : randomSlotCentre();
-        QTest::touchEvent(handle(), screen).press(0, point, handle());
+        QTest::touchEvent(handle(), screen.get()).press(0, point, handle());
         if (kind < 10) {
             lastEvent = QStringLiteral("tap at %1,%2").arg(point.x()).arg(point.y());
             const std::optional<int> slot = slotAnsweredBy(point);
             const std::optional<int> tab = tabAt(point);
-            QTest::touchEvent(handle(), screen).release(0, point, handle());
+            QTest::touchEvent(handle(), screen.get()).release(0, point, handle());
             if (slot)
                 answer(*slot);
             if (tab)
@@ -170,12 +171,12 @@ class TestClickStorm : public QObject {
                             .arg(point.y())
                             .arg(off.x())
                             .arg(off.y());
-            QTest::touchEvent(handle(), screen).move(0, off, handle());
-            QTest::touchEvent(handle(), screen).release(0, off, handle());
+            QTest::touchEvent(handle(), screen.get()).move(0, off, handle());
+            QTest::touchEvent(handle(), screen.get()).release(0, off, handle());
         } else {
             lastEvent = QStringLiteral("cancelled touch on the slot at %1,%2").arg(point.x()).arg(point.y());
             QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(handle(),
-                                                                                                        screen);
+                                                                                                        screen.get());
         }
     }
 
@@ -247,7 +248,7 @@ private slots:
             seed = QRandomGenerator::system()->generate();
         random.seed(seed);
         qInfo("click storm seed %u (replay with LEXITAB_STORM_SEED=%u)", seed, seed);
-        screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        screen.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
     }
 
     void randomEventsKeepTheRules()

@@ -28,20 +28,21 @@ class TestTouch : public QObject, private QuizWindow {
     Q_OBJECT
 
     // Registered once for the whole run, as a real screen's device is.
-    QPointingDevice *screen = nullptr;
+    std::unique_ptr<QPointingDevice> screen;
 
     // One finger, on the window's points in order: down on the first, moved through the others,
     // then lifted or cancelled on the last.
     void touch(const QList<QPoint> &path, Ending ending)
     {
         QWindow *handle = window->windowHandle();
-        QTest::touchEvent(handle, screen).press(0, path.first(), handle);
+        QTest::touchEvent(handle, screen.get()).press(0, path.first(), handle);
         for (const QPoint &point : path.mid(1))
-            QTest::touchEvent(handle, screen).move(0, point, handle);
+            QTest::touchEvent(handle, screen.get()).move(0, point, handle);
         if (ending == Ending::Lifted)
-            QTest::touchEvent(handle, screen).release(0, path.last(), handle);
+            QTest::touchEvent(handle, screen.get()).release(0, path.last(), handle);
         else
-            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(handle, screen);
+            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(handle,
+                                                                                                        screen.get());
     }
 
     // A point given in a slot's own coordinates, in the window's.
@@ -76,7 +77,7 @@ class TestTouch : public QObject, private QuizWindow {
     }
 
 private slots:
-    void initTestCase() { screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen); }
+    void initTestCase() { screen.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen)); }
 
     void init() { QVERIFY(openWindow()); }
 
