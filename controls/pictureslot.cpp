@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTouchEvent>
 
 #include <stdexcept>
 #include <utility>
@@ -95,4 +96,60 @@ void PictureSlot::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+// Why the window, not each slot, takes the touches: Qt 6.4 never forgets a cancelled touch. It
+// keeps the finger's id bound to the widget that took the touch, so that the next touch with
+// that id (touchscreens use their ids again) would end on the old widget, wherever it began.
+// Bound to the window, a finger's touch ends where it began. And a touch that no widget takes
+// becomes mouse events made by Qt, which ends a cancelled touch with a release of the button
+// where the finger last was: a click cannot tell it from the pupil's own.
+PictureTaps::PictureTaps(QWidget *window) : QObject(window), m_window(window)
+{
+    window->setAttribute(Qt::WA_AcceptTouchEvents);
+    window->installEventFilter(this);
+}
+
+bool PictureTaps::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::TouchBegin: {
+        // Of several fingers put down at once, the first counts, as in Qt's mouse events.
+        const QEventPoint &finger = static_cast<QTouchEvent *>(event)->points().first();
+        m_slot = qobject_cast<PictureSlot *>(
+            m_window->childAt(m_window->mapFromGlobal(finger.globalPosition()).toPoint()));
+        if (!m_slot || !m_slot->isEnabled()) {
+            // Not on a slot that answers: Qt makes mouse events of it for the control it is on.
+            m_slot = nullptr;
+            m_touchId.reset();
+            event->ignore();
+            return true;
+        }
+        m_touchId = finger.id();
+        event->accept();
+        return true;
+    }
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        for (const QEventPoint &point : static_cast<QTouchEvent *>(event)->points()) {
+            if (point.id() != m_touchId || point.state() != QEventPoint::State::Released)
+                continue;
+            const QPointer<PictureSlot> slot = std::exchange(m_slot, nullptr);
+            m_touchId.reset();
+            if (slot && slot->isEnabled()
+                && slot->rect().contains(slot->mapFromGlobal(point.globalPosition()).toPoint()))
+                emit slot->clicked();
+        }
+        event->accept();
+        return true;
+    case QEvent::TouchCancel:
+        m_slot = nullptr;
+        m_touchId.reset();
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class SharedPicture;
 
@@ -61,4 +63,23 @@ private:
     QPixmap m_bitmap;
     bool m_stretch = false;
     bool m_pressed = false;
+};
+
+// Taps on the picture slots of one window: a finger put down on a slot and lifted inside it is
+// a click on that slot. A touch that the system takes over (a scroll, a swipe from the screen's
+// edge, a long press) ends cancelled and clicks nothing. Touches anywhere else in the window are
+// left to Qt, which makes mouse events of them for the other controls, such as the tabs.
+class PictureTaps : public QObject {
+public:
+    // Watches the window's touches for as long as it lives.
+    explicit PictureTaps(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    // The slot the finger went down on and the finger's id, while it is down.
+    QPointer<PictureSlot> m_slot;
+    std::optional<int> m_touchId;
 };

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Thousands of random clicks and keys on live windows: whatever a pupil does, the quiz keeps its
-// rules. Set LEXITAB_STORM_SEED to replay a failing storm.
+// Thousands of random clicks, keys and touches on live windows: whatever a pupil does, the quiz
+// keeps its rules. Set LEXITAB_STORM_SEED to replay a failing storm.
 
 #include "label.h"
 #include "pagecontrol.h"
@@ -13,8 +13,10 @@
 #include <QRandomGenerator>
 #include <QTabBar>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -52,6 +54,8 @@ class TestClickStorm : public QObject {
     QRandomGenerator random;
     Expected expected;
     QString lastEvent;
+    // A touchscreen, registered once for the whole run, as a real one is.
+    std::unique_ptr<QPointingDevice> screen;
 
     PageControl *pages() const { return window->findChild<PageControl *>("PageControl1"); }
     QString gradeText() const { return window->findChild<Label *>("Label2")->text(); }
@@ -92,7 +96,7 @@ class TestClickStorm : public QObject {
     // One random event, and what it must do to the expected state.
     void randomEvent()
     {
-        const int kind = random.bounded(100);
+        const int kind = random.bounded(115);
         if (kind < 30) {
             const QPoint point(random.bounded(window->width()), random.bounded(window->height()));
             lastEvent = QStringLiteral("click at %1,%2").arg(point.x()).arg(point.y());
@@ -117,6 +121,8 @@ class TestClickStorm : public QObject {
             const QPoint point = randomSlotCentre();
             lastEvent = QStringLiteral("right click on the slot at %1,%2").arg(point.x()).arg(point.y());
             QTest::mouseClick(handle(), Qt::RightButton, {}, point);
+        } else if (kind >= 100) {
+            touchEvent(kind - 100);
         } else {
             struct Key {
                 Qt::Key key;
@@ -138,6 +144,39 @@ class TestClickStorm : public QObject {
                 QStringLiteral("key %1 with modifiers %2").arg(key.key, 0, 16).arg(key.modifiers.toInt(), 0, 16);
             QTest::keyClick(handle(), key.key, key.modifiers);
             expected.currentPage = std::clamp(expected.currentPage + key.move, 0, 9);
+        }
+    }
+
+    // A finger, with the id that touchscreens give one finger after another: a tap anywhere, a
+    // tap on a slot, a touch on a slot that slides off it or that the system takes over.
+    void touchEvent(int kind)
+    {
+        const bool anywhere = kind < 5;
+        const QPoint point = anywhere ? QPoint(random.bounded(window->width()), random.bounded(window->height()))
+                                      : randomSlotCentre();
+        QTest::touchEvent(handle(), screen.get()).press(0, point, handle());
+        if (kind < 10) {
+            lastEvent = QStringLiteral("tap at %1,%2").arg(point.x()).arg(point.y());
+            const std::optional<int> slot = slotAnsweredBy(point);
+            const std::optional<int> tab = tabAt(point);
+            QTest::touchEvent(handle(), screen.get()).release(0, point, handle());
+            if (slot)
+                answer(*slot);
+            if (tab)
+                expected.currentPage = *tab;
+        } else if (kind < 12) {
+            const QPoint off = point + QPoint(0, 150);
+            lastEvent = QStringLiteral("touch on the slot at %1,%2 slid to %3,%4")
+                            .arg(point.x())
+                            .arg(point.y())
+                            .arg(off.x())
+                            .arg(off.y());
+            QTest::touchEvent(handle(), screen.get()).move(0, off, handle());
+            QTest::touchEvent(handle(), screen.get()).release(0, off, handle());
+        } else {
+            lastEvent = QStringLiteral("cancelled touch on the slot at %1,%2").arg(point.x()).arg(point.y());
+            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(handle(),
+                                                                                                        screen.get());
         }
     }
 
@@ -209,6 +248,7 @@ private slots:
             seed = QRandomGenerator::system()->generate();
         random.seed(seed);
         qInfo("click storm seed %u (replay with LEXITAB_STORM_SEED=%u)", seed, seed);
+        screen.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
     }
 
     void randomEventsKeepTheRules()

@@ -28,6 +28,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
             ui->setupUi(this);
             for (int slot = 1; slot <= quiz::SlotCount; ++slot)
                 connect(Image(slot), &PictureSlot::clicked, this, [this, slot] { ImageClick(slot); });
+            // On a touchscreen, a tap on a picture answers as a click does.
+            new PictureTaps(this);
             placeOnDesktop(*this);
             forbidResizingByBorder(*this);
             // The tab row is the only control that takes the keyboard; give it the focus from the start.

@@ -181,6 +181,51 @@ class Page extends PageBase {
         return this.mouse('mouseReleased', x, y, 0);
     }
 
+    // One finger on a touchscreen, at points of the page in CSS pixels: touchDown(x, y) puts it
+    // down, touchMove(x, y) moves it, touchUp(x, y) lifts it there, touchCancel(x, y) has the
+    // system take it over there (a scroll, a swipe from the screen's edge, a long press), which
+    // the page sees as touchcancel. The clients of other engines offer the same four.
+    async touchDown(x, y) {
+        this.finger = { x, y };
+        await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+    }
+
+    async touchMove(x, y) {
+        this.finger = { x, y };
+        await this.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 0 }] });
+    }
+
+    touchUp(x, y) {
+        return this.touchEnd('touchEnd', x, y);
+    }
+
+    touchCancel(x, y) {
+        return this.touchEnd('touchCancel', x, y);
+    }
+
+    // The finger goes where it ends, then off: the protocol's end and cancel carry no point.
+    async touchEnd(type, x, y) {
+        if (!this.finger)
+            throw new Error(`${type} without a finger down`);
+        if (this.finger.x !== x || this.finger.y !== y)
+            await this.touchMove(x, y);
+        this.finger = undefined;
+        await this.send('Input.dispatchTouchEvent', { type, touchPoints: [] });
+    }
+
+    // emulateTouch(): the page has a touchscreen, as on a tablet (navigator.maxTouchPoints and
+    // touch events); before the page loads, as a tablet's browser has it from the start.
+    emulateTouch() {
+        return this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    }
+
+    // emulatePhone({ width, height, scale }): a phone's screen in chromium's device emulation,
+    // which follows the page's viewport settings as a phone's browser does, with a touchscreen.
+    async emulatePhone({ width, height, scale }) {
+        await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: true });
+        await this.emulateTouch();
+    }
+
     // key('ArrowRight'): a press and release of that key, as a keyboard sends it.
     async key(name) {
         const codes = { ArrowLeft: 37, ArrowRight: 39, Tab: 9, Enter: 13 };
@@ -197,26 +242,6 @@ class Page extends PageBase {
     async setOffline(offline) {
         await this.send('Network.enable');
         await this.send('Network.emulateNetworkConditions', { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-    }
-
-    touch(type, points) {
-        return this.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-    }
-
-    touchDown(x, y) {
-        return this.touch('touchStart', [{ x, y, id: 0 }]);
-    }
-
-    touchMove(x, y) {
-        return this.touch('touchMove', [{ x, y, id: 0 }]);
-    }
-
-    touchUp() {
-        return this.touch('touchEnd', []);
-    }
-
-    touchCancel() {
-        return this.touch('touchCancel', []);
     }
 
     async storageTypes() {

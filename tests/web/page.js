@@ -24,7 +24,7 @@
 //                                       engine lets it, the viewport in CSS pixels shrinks by it
 //   setOffline(offline)                 the network as the page sees it cut off (true) or back
 //                                       (false); the page's server keeps running
-//   touchDown(x, y), touchMove(x, y), touchUp(), touchCancel()   one finger on the page's
+//   touchDown(x, y), touchMove(x, y), touchUp(x, y), touchCancel(x, y)   one finger on the page's
 //                                       touch screen; the finger is down between touchDown and
 //                                       touchUp or touchCancel
 //   storageTypes()                      the kinds of storage the page's origin uses, or null

@@ -67,8 +67,10 @@ class Session {
             throw new Error(`the page is in state ${state}: ${await this.errorText()}`);
         const end = Date.now() + 120000;
         while (Date.now() < end) {
+            // In device pixels, which a page shown at another scale (a phone's) has more or fewer of.
             const shot = await this.page.shot(await this.quizRect());
-            if (pixel(shot, 300, 410) === '#C850EB')
+            const ratio = shot.width / quizWidth;
+            if (pixel(shot, Math.round(300 * ratio), Math.round(410 * ratio)) === '#C850EB')
                 return;
             await sleep(200);
         }
@@ -99,12 +101,34 @@ class Session {
     }
 
     clickSlot(k) {
-        const { sx, sy } = slotRect(k);
-        return this.click(sx + 110, sy + 75);
+        return this.click(...slotCentre(k));
     }
 
     key(name) {
         return this.page.key(name);
+    }
+
+    // touch(path, ending): one finger on points [x, y] of the quiz's window: down on the first,
+    // moved through the others, then lifted ('up') or taken over by the system ('cancel') on the
+    // last.
+    async touch(path, ending = 'up') {
+        const r = await this.quizRect();
+        const points = path.map(([x, y]) => [r.x + x, r.y + y]);
+        await this.page.touchDown(...points[0]);
+        for (const point of points.slice(1)) {
+            await sleep(20);
+            await this.page.touchMove(...point);
+        }
+        const last = points[points.length - 1];
+        await (ending === 'cancel' ? this.page.touchCancel(...last) : this.page.touchUp(...last));
+    }
+
+    tap(x, y) {
+        return this.touch([[x, y]]);
+    }
+
+    tapSlot(k) {
+        return this.tap(...slotCentre(k));
     }
 }
 
@@ -123,15 +147,23 @@ function slotRect(k) {
     return { sx: sx + 16 + 4, sy: sy + 8 + 25 };
 }
 
+// slotCentre(k): the middle of slot k's picture in the quiz's window, as [x, y].
+function slotCentre(k) {
+    const { sx, sy } = slotRect(k);
+    return [sx + 110, sy + 75];
+}
+
 // checkAnsweredPage(image, page, answered): the answered slot keeps its picture, the other three
-// of its page are gone.
+// of its page are gone. Without an answered slot: the page is open, all four show their pictures.
 function checkAnsweredPage(image, page, answered) {
     for (const k of slotCells.slice((page - 1) * 4, page * 4)) {
         const { sx, sy } = slotRect(k);
         const n = colours(image, { x: sx, y: sy, width: 220, height: 150 });
+        if (answered === undefined && n <= 100)
+            throw new Error(`page ${page} is not open: slot ${k} shows no picture`);
         if (k === answered && n <= 100)
             throw new Error(`page ${page}: the answered slot ${k} lost its picture`);
-        if (k !== answered && n !== 1)
+        if (answered !== undefined && k !== answered && n !== 1)
             throw new Error(`page ${page}: slot ${k} still shows something`);
     }
 }
@@ -206,6 +238,6 @@ function engineArgument() {
 }
 
 module.exports = {
-    Session, run, siteArgument, engineArgument, pageFiles, slotRect, slotCells, checkAnsweredPage, playAnswers, gradeBox,
+    Session, run, siteArgument, engineArgument, pageFiles, slotRect, slotCentre, slotCells, checkAnsweredPage, playAnswers, gradeBox,
     quizWidth, quizHeight, background, pixel, colours, sleep,
 };

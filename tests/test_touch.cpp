@@ -1,0 +1,173 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The quiz window on a touchscreen, without a display: fingers put down, moved, lifted and taken
+// over by the system, delivered through Qt's own touch handling as a touchscreen's driver hands
+// them over, where Qt also makes the mouse events of the touches no widget takes.
+
+#include "quizwindow.h"
+
+#include <QTabBar>
+#include <QTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <memory>
+
+namespace {
+
+// How a finger leaves the screen: lifted by the pupil, or claimed by the system (a scroll, a
+// swipe from the screen's edge, a long press) so that the application is told the touch was
+// cancelled.
+enum class Ending { Lifted, Cancelled };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class TestTouch : public QObject, private QuizWindow {
+    Q_OBJECT
+
+    // Registered once for the whole run, as a real screen's device is.
+    std::unique_ptr<QPointingDevice> screen;
+
+    // One finger, on the window's points in order: down on the first, moved through the others,
+    // then lifted or cancelled on the last.
+    void touch(const QList<QPoint> &path, Ending ending)
+    {
+        QWindow *handle = window->windowHandle();
+        QTest::touchEvent(handle, screen.get()).press(0, path.first(), handle);
+        for (const QPoint &point : path.mid(1))
+            QTest::touchEvent(handle, screen.get()).move(0, point, handle);
+        if (ending == Ending::Lifted)
+            QTest::touchEvent(handle, screen.get()).release(0, path.last(), handle);
+        else
+            QWindowSystemInterface::handleTouchCancelEvent<QWindowSystemInterface::SynchronousDelivery>(handle,
+                                                                                                        screen.get());
+    }
+
+    // A point given in a slot's own coordinates, in the window's.
+    QPoint onSlot(int k, QPoint point) const { return slot(k)->mapTo(window.get(), point); }
+
+    // As a pupil answers by touch: the slot's page to the front, then a tap in the middle of its
+    // picture.
+    void tap(int k)
+    {
+        pages()->setCurrentWidget(sheet(quiz::pageOfSlot(k)));
+        touch({onSlot(k, QPoint(110, 75))}, Ending::Lifted);
+    }
+
+    bool answered(int k) const
+    {
+        const int first = quiz::firstSlotOfPage(quiz::pageOfSlot(k));
+        for (int other = first; other < first + quiz::SlotsPerPage; ++other) {
+            if (slot(other)->isHidden() != (other != k))
+                return false;
+        }
+        return !sheet(quiz::pageOfSlot(k))->isEnabled();
+    }
+
+    bool untouched(int page) const
+    {
+        const int first = quiz::firstSlotOfPage(page);
+        for (int k = first; k < first + quiz::SlotsPerPage; ++k) {
+            if (slot(k)->isHidden())
+                return false;
+        }
+        return sheet(page)->isEnabled();
+    }
+
+private slots:
+    void initTestCase() { screen.reset(QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen)); }
+
+    void init() { QVERIFY(openWindow()); }
+
+    void cleanup() { window.reset(); }
+
+    // Slot 3 is the plate, the right answer on page 1; slot 2, the cup, lies left of it.
+    void onlyATapInsideAnswers_data()
+    {
+        QTest::addColumn<QList<QPoint>>("path"); // in slot 3's coordinates
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<bool>("answers");
+        const QPoint middle(110, 75);
+        QTest::newRow("tap") << QList<QPoint>{middle} << Ending::Lifted << true;
+        QTest::newRow("tap at the edge") << QList<QPoint>{{1, 148}} << Ending::Lifted << true;
+        QTest::newRow("slid within the picture")
+            << QList<QPoint>{middle, {150, 100}, {210, 140}} << Ending::Lifted << true;
+        QTest::newRow("slid off and back") << QList<QPoint>{middle, {110, 200}, middle} << Ending::Lifted << true;
+        QTest::newRow("slid off below") << QList<QPoint>{middle, {110, 120}, {110, 170}} << Ending::Lifted << false;
+        QTest::newRow("slid onto the next picture")
+            << QList<QPoint>{middle, {-40, 75}, {-100, 75}} << Ending::Lifted << false;
+        QTest::newRow("cancelled where it went down") << QList<QPoint>{middle} << Ending::Cancelled << false;
+        QTest::newRow("cancelled after sliding") << QList<QPoint>{middle, {150, 100}} << Ending::Cancelled << false;
+        QTest::newRow("cancelled after sliding off") << QList<QPoint>{middle, {110, 170}} << Ending::Cancelled << false;
+    }
+
+    void onlyATapInsideAnswers()
+    {
+        QFETCH(QList<QPoint>, path);
+        QFETCH(Ending, ending);
+        QFETCH(bool, answers);
+        QList<QPoint> inWindow;
+        for (const QPoint &point : path)
+            inWindow.append(onSlot(3, point));
+        touch(inWindow, ending);
+        QCOMPARE(window->quizState().AnsweredCount, answers ? 1 : 0);
+        QCOMPARE(window->quizState().Score, answers ? 3 : 2);
+        if (answers)
+            QVERIFY(answered(3));
+        else
+            QVERIFY(untouched(1));
+
+        // Whatever the finger did, the next tap answers: nothing is left pressed or grabbed.
+        const int next = answers ? 5 : 1;
+        tap(next);
+        QCOMPARE(window->quizState().AnsweredCount, answers ? 2 : 1);
+        QVERIFY(answered(next));
+    }
+
+    void answeredPageIgnoresTaps()
+    {
+        tap(3);
+        for (int k = 1; k <= 4; ++k)
+            touch({onSlot(k, QPoint(110, 75))}, Ending::Lifted);
+        touch({onSlot(3, QPoint(110, 75))}, Ending::Cancelled);
+        QCOMPARE(window->quizState().AnsweredCount, 1);
+        QCOMPARE(window->quizState().Score, 3);
+        QVERIFY(answered(3));
+    }
+
+    // Also after a cancelled touch on a picture: the tabs get their touches as before.
+    void tapOnATabTurnsThePage()
+    {
+        QTabBar *tabs = pages()->tabBar();
+        touch({tabs->mapTo(window.get(), tabs->tabRect(6).center())}, Ending::Lifted);
+        QCOMPARE(pages()->currentIndex(), 6);
+        touch({onSlot(26, QPoint(110, 75))}, Ending::Cancelled);
+        touch({tabs->mapTo(window.get(), tabs->tabRect(2).center())}, Ending::Lifted);
+        QCOMPARE(pages()->currentIndex(), 2);
+        QVERIFY(untouched(7));
+        QVERIFY(untouched(3));
+    }
+
+    void playByTaps_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ten right") << QList<int>{3, 7, 12, 13, 20, 21, 28, 30, 36, 37} << "12";
+        QTest::newRow("three right") << QList<int>{3, 6, 12, 16, 18, 21, 27, 31, 34, 39} << "5";
+    }
+
+    void playByTaps()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, shown);
+        for (int k : answers)
+            tap(k);
+        QCOMPARE(window->quizState().AnsweredCount, 10);
+        QCOMPARE(label(2)->text(), shown);
+    }
+};
+
+QTEST_MAIN(TestTouch)
+#include "test_touch.moc"

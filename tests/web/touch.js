@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2026 The Lexitab team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page on a tablet: the whole play by touch, as a pupil's fingers do it, with the browser's
+// own touch events. Each page is reached by a tap on its tab and starts with one way a finger
+// can go: a tap answers as a click does, a finger that slides off the picture or that the system
+// takes over (touchcancel: a scroll, a swipe from the screen's edge, a long press) answers
+// nothing, and a tap after it answers; an answered page ignores further taps. The grade at the
+// end, against the same answers given by mouse, shows that every page counted one answer.
+// Usage: node touch.js <tools/build-web output folder> [chromium | firefox]
+'use strict';
+
+const {
+    run, siteArgument, slotCentre, slotCells, checkAnsweredPage, playAnswers, gradeBox, colours,
+} = require('./session');
+
+// The middle of tab n in the quiz's window.
+const tabCentre = (n) => [16 + 32 * (n - 1) + 16, 21];
+
+// Where a finger goes from the middle of slot k: points in the quiz's window.
+const from = (k) => slotCentre(k);
+const beside = (k) => {
+    const index = slotCells.indexOf(k);
+    return slotCentre(slotCells[index ^ 1]); // the other picture of its row
+};
+const towards = ([x0, y0], [x1, y1], share) => [x0 + (x1 - x0) * share, y0 + (y1 - y0) * share];
+// Right of the page control, on the window's pink.
+const offThePages = (k) => [533, from(k)[1]];
+
+// One way of a finger per page, on the slot that page's answer is; the remaining pages are
+// answered by plain taps.
+const gestures = [
+    { name: 'a tap', path: (k) => [from(k)], ending: 'up', answers: true },
+    { name: 'a finger slid within the picture', path: (k) => [from(k), towards(from(k), [from(k)[0] + 80, from(k)[1] + 60], 1)],
+        ending: 'up', answers: true },
+    { name: 'a finger slid off the pages', path: (k) => [from(k), towards(from(k), offThePages(k), 0.5), offThePages(k)],
+        ending: 'up', answers: false },
+    { name: 'a finger slid onto the picture beside', path: (k) => [from(k), towards(from(k), beside(k), 0.5), beside(k)],
+        ending: 'up', answers: false },
+    { name: 'a touch cancelled where it went down', path: (k) => [from(k)], ending: 'cancel', answers: false },
+    { name: 'a touch cancelled after sliding', path: (k) => [from(k), towards(from(k), beside(k), 0.2)],
+        ending: 'cancel', answers: false },
+    { name: 'a touch cancelled after sliding off', path: (k) => [from(k), offThePages(k)], ending: 'cancel', answers: false },
+];
+
+run(async (open) => {
+    const session = await open(siteArgument(), { width: 1024, height: 768 });
+    if (!session.page.supports.touch)
+        throw new Error(`${session.page.engine}'s automation sends no touch events`);
+    // Chromium has a touchscreen only when told; Firefox's touch actions need none.
+    if (session.page.emulateTouch)
+        await session.page.emulateTouch();
+    // Where the automation cannot cancel a touch (Firefox), those pages get a plain tap.
+    if (!session.page.supports.touchCancel) {
+        for (let i = 0; i < gestures.length; ++i) {
+            if (gestures[i].ending === 'cancel') {
+                console.log(`${session.page.engine} cannot cancel a touch: page ${i + 1} gets a tap instead of ${gestures[i].name}`);
+                gestures[i] = undefined;
+            }
+        }
+    }
+    await session.open();
+
+    let grade;
+    for (let page = 1; page <= 10; ++page) {
+        const k = playAnswers[page - 1];
+        const gesture = gestures[page - 1] || { name: 'a tap', path: (slot) => [from(slot)], ending: 'up', answers: true };
+        const what = `page ${page}, ${gesture.name}`;
+        if (page > 1) {
+            await session.tap(...tabCentre(page));
+            checkAnsweredPage(await session.shot(), page);
+        }
+        await session.touch(gesture.path(k), gesture.ending);
+        const after = await session.shot();
+        try {
+            checkAnsweredPage(after, page, gesture.answers ? k : undefined);
+        } catch (error) {
+            throw new Error(`${what}: ${error.message}`);
+        }
+        if (!gesture.answers) {
+            await session.tapSlot(k);
+            try {
+                checkAnsweredPage(await session.shot(), page, k);
+            } catch (error) {
+                throw new Error(`${what}, then a tap: ${error.message}`);
+            }
+        }
+        // Answered: the page takes no other answer, neither on the other places nor on its picture.
+        for (const other of slotCells.slice((page - 1) * 4, page * 4))
+            await session.tapSlot(other);
+        const shot = await session.shot();
+        try {
+            checkAnsweredPage(shot, page, k);
+        } catch (error) {
+            throw new Error(`${what}, answered, then tapped all over: ${error.message}`);
+        }
+        const graded = colours(shot, gradeBox) > 1;
+        if (graded !== (page === 10))
+            throw new Error(`${what}: the grade box is ${graded ? 'filled' : 'empty'} after ${page} answers`);
+        grade = shot;
+    }
+
+    // The same answers by mouse, on the page loaded anew.
+    await session.page.reload();
+    await session.waitForQuiz();
+    for (const k of playAnswers) {
+        await session.clickSlot(k);
+        await session.key('ArrowRight');
+    }
+    const clicked = await session.shot();
+    for (let y = gradeBox.y; y < gradeBox.y + gradeBox.height; ++y) {
+        for (let x = gradeBox.x; x < gradeBox.x + gradeBox.width; ++x) {
+            const i = (y * clicked.width + x) * 4;
+            if (clicked.data.readUInt32BE(i) !== grade.data.readUInt32BE(i))
+                throw new Error('the grade after the play by touch is not the grade of the same answers by mouse');
+        }
+    }
+});
