@@ -18,12 +18,12 @@ struct LookAlike {
     QStringList fonts; // resource paths, all of one family
 };
 
-// The files are the packages' own, so the look-alike's family name is read from each file
-// rather than written here.
+// The files are made by tools/make-fonts, which names their family, so the look-alike's family
+// name is read from each file rather than written here.
 const LookAlike LookAlikes[] = {
-    {"Arial", {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"}},
-    {"Century Gothic", {":/fonts/texgyreadventor-regular.otf"}},
-    {"Arial Rounded MT Bold", {":/fonts/Nunito_800ExtraBold.ttf"}},
+    {"Arial", {":/fonts/LexitabSans-Regular.ttf", ":/fonts/LexitabSans-Bold.ttf"}},
+    {"Century Gothic", {":/fonts/LexitabGothic-Regular.otf"}},
+    {"Arial Rounded MT Bold", {":/fonts/LexitabRounded-ExtraBold.ttf"}},
 };
 
 // Registers the look-alike's files and returns its family name, or an empty string when none
@@ -76,6 +76,15 @@ void registerLookAlikeFonts()
         QFont::insertSubstitution(family, lookAlikeFamily);
         standIns().insert(family.toLower(), lookAlikeFamily);
     }
+}
+
+QStringList lookAlikeFonts(const QString &family)
+{
+    for (const LookAlike &lookAlike : LookAlikes) {
+        if (family.compare(QLatin1String(lookAlike.family), Qt::CaseInsensitive) == 0)
+            return lookAlike.fonts;
+    }
+    return {};
 }
 
 void askForLookAlike(QWidget &widget)

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QStringList>
+
 // The form asks for Arial, Century Gothic and Arial Rounded MT Bold, which few Linux systems
 // have; fontconfig would draw the missing ones in whatever sans it finds first. The program
 // carries a free look-alike of each in its resources (fonts/CREDITS.md says which and why).
@@ -14,6 +16,11 @@
 void registerLookAlikeFonts();
 
 class QWidget;
+
+// The resources holding the look-alike the program carries for a family the form names, whether
+// or not the machine has that family; none for any other family. They hold only the characters
+// of the texts drawn in that family (fonts/CREDITS.md).
+QStringList lookAlikeFonts(const QString &family);
 
 // Has the widget ask for the look-alike by its own name where its font's family stands in for
 // one that is missing. Asked for the missing name, Qt would first have fontconfig sort every

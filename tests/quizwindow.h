@@ -16,9 +16,9 @@
 
 // What the program carries for each family the form asks for (fonts/CREDITS.md).
 inline const QMap<QString, QString> LookAlikes{
-    {"Arial", "Liberation Sans"},
-    {"Century Gothic", "TeX Gyre Adventor"},
-    {"Arial Rounded MT Bold", "Nunito"},
+    {"Arial", "Lexitab Sans"},
+    {"Century Gothic", "Lexitab Gothic"},
+    {"Arial Rounded MT Bold", "Lexitab Rounded"},
 };
 
 inline bool installed(const QString &family)

@@ -15,13 +15,16 @@
 // A mismatch writes the live window and a difference picture (differing pixels in red over the
 // live window in grey) into the test's working folder and names them in the failure.
 
+#include "lookalikefonts.h"
 #include "quizwindow.h"
+#include "resourcedata.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
+#include <QRawFont>
 #include <QTabBar>
 #include <QTest>
 
@@ -215,6 +218,62 @@ private slots:
                                 .arg(box.width())
                                 .arg(box.height())));
         QCOMPARE(qRound(double(needed.height()) / metrics.lineSpacing()), lines);
+    }
+
+    // The carried fonts hold only the characters of the form's texts: a text changed without
+    // remaking them (tools/make-fonts) would draw its new characters in some other font, or as
+    // boxes. Each text is checked against the look-alike of the family the form gives it, in the
+    // file of its weight, whether or not the machine has the family itself.
+    void textsInCarriedFonts_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tabs") << "PageControl1" << QString();
+        for (int page = 1; page <= 10; ++page)
+            QTest::addRow("question %d", page) << QStringLiteral("Label%1").arg(page + 2) << QString();
+        QTest::newRow("caption") << "Label1" << QString();
+        for (int grade = 2; grade <= 12; ++grade)
+            QTest::addRow("grade %d", grade) << "Label2" << QString::number(grade);
+        QTest::newRow("credit") << "Label13" << QString();
+    }
+
+    void textsInCarriedFonts()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, text);
+        QWidget *shown = child<QWidget>(widget);
+        if (!shown)
+            return;
+        if (auto *tabs = qobject_cast<PageControl *>(shown)) {
+            shown = tabs->tabBar();
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                text += tabs->tabText(tab);
+        } else if (text.isEmpty()) {
+            text = qobject_cast<Label *>(shown)->text();
+        }
+        QVERIFY(!text.isEmpty());
+        const QFont font = shown->font();
+        const QString family = LookAlikes.key(font.family(), font.family());
+        const QStringList files = lookAlikeFonts(family);
+        QVERIFY2(!files.isEmpty(), qPrintable(family + " has no look-alike"));
+        // The file nearest the text's weight, as the font database picks it.
+        QString file;
+        QRawFont carried;
+        for (const QString &path : files) {
+            const QRawFont candidate(resourceData(path), font.pixelSize());
+            QVERIFY2(candidate.isValid(), qPrintable(path));
+            if (!carried.isValid()
+                || std::abs(candidate.weight() - font.weight()) < std::abs(carried.weight() - font.weight())) {
+                carried = candidate;
+                file = path;
+            }
+        }
+        for (const char32_t character : text.toUcs4())
+            QVERIFY2(carried.supportsCharacter(character),
+                     qPrintable(QStringLiteral("'%1' (U+%2) of \"%3\" is not in %4")
+                                    .arg(QString::fromUcs4(&character, 1))
+                                    .arg(uint(character), 4, 16, QLatin1Char('0'))
+                                    .arg(text, file)));
     }
 
     // Under a dark theme the system's text colour is near white. The questions sit on the pages,
