@@ -7,6 +7,8 @@
 //     those files, and the console names them;
 //   - one that sends index.html on to ./ (a redirect): what the browser keeps must still answer
 //     a navigation, so the licences link and the way back to the quiz work, online too;
+//   - one that sends Vary: * (no answer of it may be stored as it is): the browser keeps its own
+//     copies all the same;
 //   - one that answers 410 Gone for a page taken down (redeploy.js has the folder removed, 404):
 //     the browser drops its copies.
 // Usage: node server-quirks.js <tools/build-web output folder>
@@ -57,6 +59,18 @@ const cases = [
                 throw new Error(`the licences link shows "${title}"`);
             await page.goto(new URL('licences/../index.html', session.url).href);
             await session.waitForQuiz();
+        },
+    },
+    {
+        // Vary: * forbids storing the answer as it is; the browser keeps its own copy instead.
+        name: 'a server that sends Vary: * with every file',
+        hook: (request, response) => {
+            response.setHeader('Vary', '*');
+            return false;
+        },
+        async check(session, kept) {
+            if (kept.missing.length)
+                throw new Error(`the browser does not keep ${kept.missing.join(' ')}`);
         },
     },
     {

@@ -1,0 +1,32 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Lexitab team
+# SPDX-License-Identifier: GPL-3.0-or-later
+# web/make-page on a page of made-up files: the worker's version changes with its own code as
+# well as with the page's files, so that a new worker never installs into the cache of the
+# version that serves the page (a failed install drops the cache it installed into).
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+
+# page <folder> <worker template>: a made-up installed page, finished by a copy of make-page
+# beside that template; prints the worker's version.
+page() {
+    mkdir -p "$1/site/licences" "$1/tools"
+    echo '<!DOCTYPE html>' >"$1/site/index.html"
+    printf 'wasm' >"$1/site/lexitab.wasm"
+    for file in lexitab.js lexitab-page.js qtloader.js; do
+        echo "// $file" >"$1/site/$file"
+    done
+    cp "$project/web/make-page" "$1/tools/make-page"
+    cp "$2" "$1/tools/sw.js.in"
+    "$1/tools/make-page" "$1/site" || fail "make-page failed"
+    sed -n "s/^const version = '\(.*\)';$/\1/p" "$1/site/sw.js"
+}
+
+first=$(page "$work/a" "$project/web/sw.js.in")
+[ -n "$first" ] || fail "no version in the worker"
+again=$(page "$work/b" "$project/web/sw.js.in")
+[ "$again" = "$first" ] || fail "the same page made two versions, $first and $again"
+sed 's|^// Keeps|// A new worker. Keeps|' "$project/web/sw.js.in" >"$work/sw.js.in"
+changed=$(page "$work/c" "$work/sw.js.in")
+[ "$changed" != "$first" ] || fail "a worker of other code has the old files' version $first"
+finish
