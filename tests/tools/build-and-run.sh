@@ -5,12 +5,13 @@
 # sudo: who it lets install and what it tells the others, and the display the quiz gets under
 # sudo. Runs as root only, in a mount namespace of its own with a /run/user of its own, where it
 # makes a user's runtime folder and Wayland socket.
-# shellcheck source=common.sh disable=SC2016 # the stand-ins' code is theirs to expand
-. "$(dirname "$0")/common.sh"
 [ "$(id -u)" = 0 ] || { echo "SKIP: makes mounts, as root only"; exit 77; }
+# Before the temporary folder is made: exec leaves no shell behind to remove it.
 if [ "${LEXITAB_TEST_NAMESPACE:-}" != "$$" ]; then
     LEXITAB_TEST_NAMESPACE=$$ exec unshare --mount --propagation private -- bash "$0" "$@"
 fi
+# shellcheck source=common.sh disable=SC2016 # the stand-ins' code is theirs to expand
+. "$(dirname "$0")/common.sh"
 mount -t tmpfs -o mode=755 runtime /run/user
 
 # The checkout: the script, an install that reports qt6-wayland missing and notes a real run.
