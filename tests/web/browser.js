@@ -11,9 +11,9 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { PageBase, sleep } = require('./page');
+const { PageBase } = require('./page');
 const { findProgram, endProgram, Calls } = require('./programs');
-const { decodePng, pixel, colours } = require('./png');
+const { decodePng } = require('./png');
 
 class Browser {
     // launch(): a chromium of its own; close() ends it and removes its profile.
@@ -251,4 +251,4 @@ class Page extends PageBase {
     }
 }
 
-module.exports = { Browser, Page, sleep, decodePng, pixel, colours };
+module.exports = { Browser, Page };

@@ -126,6 +126,10 @@ class PageBase {
         return this.lacks('cancelled touch');
     }
 
+    // emulateTouch(): gives the page a touchscreen where the engine needs telling (chromium);
+    // elsewhere touch input needs nothing first.
+    async emulateTouch() {}
+
     async storageTypes() {
         return null;
     }

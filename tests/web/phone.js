@@ -9,7 +9,7 @@
 'use strict';
 
 const { run, siteArgument, slotRect, slotCentre, slotCells, quizWidth, colours, sleep } = require('./session');
-const { decodePng } = require('./browser');
+const { decodePng } = require('./png');
 
 // Screens in CSS pixels, portrait, at their pixel ratios.
 const screens = [

@@ -47,24 +47,20 @@ run(async (open) => {
     const session = await open(siteArgument(), { width: 1024, height: 768 });
     if (!session.page.supports.touch)
         throw new Error(`${session.page.engine}'s automation sends no touch events`);
-    // Chromium has a touchscreen only when told; Firefox's touch actions need none.
-    if (session.page.emulateTouch)
-        await session.page.emulateTouch();
+    await session.page.emulateTouch();
     // Where the automation cannot cancel a touch (Firefox), those pages get a plain tap.
-    if (!session.page.supports.touchCancel) {
-        for (let i = 0; i < gestures.length; ++i) {
-            if (gestures[i].ending === 'cancel') {
-                console.log(`${session.page.engine} cannot cancel a touch: page ${i + 1} gets a tap instead of ${gestures[i].name}`);
-                gestures[i] = undefined;
-            }
-        }
-    }
+    const played = gestures.map((gesture, i) => {
+        if (gesture.ending !== 'cancel' || session.page.supports.touchCancel)
+            return gesture;
+        console.log(`${session.page.engine} cannot cancel a touch: page ${i + 1} gets a tap instead of ${gesture.name}`);
+        return gestures[0];
+    });
     await session.open();
 
     let grade;
     for (let page = 1; page <= 10; ++page) {
         const k = playAnswers[page - 1];
-        const gesture = gestures[page - 1] || { name: 'a tap', path: (slot) => [from(slot)], ending: 'up', answers: true };
+        const gesture = played[page - 1] || gestures[0];
         const what = `page ${page}, ${gesture.name}`;
         if (page > 1) {
             await session.tap(...tabCentre(page));
