@@ -33,20 +33,31 @@ trap stop_session EXIT
 # as WxHxD (default 1280x1024x24), and x_monitors, the monitors it is split into, "WxH+X+Y" each
 # (default: one monitor, the whole screen).
 start_x_server() {
+    # Two servers started at once, by tests running side by side, can both pick the same number,
+    # and one of them then ends: that one is started again, and picks another.
+    for attempt in 1 2 3; do
+        try_x_server && { split_into_monitors; return 0; }
+        echo "Xvfb ended at start (attempt $attempt)" >>"$work/xvfb.log"
+    done
+    fail "Xvfb did not start"
+}
+
+# try_x_server: fails if the server ends before it answers.
+try_x_server() {
+    rm -f "$work/displayfd"
     mkfifo "$work/displayfd"
     # -noreset: by default the server resets when its last client leaves, refusing connections
     # for a moment, which the probe below would cause.
     Xvfb -displayfd 3 -screen 0 "${x_screen:-1280x1024x24}" -nolisten tcp -noreset 3>"$work/displayfd" \
-        2>"$work/xvfb.log" &
+        2>>"$work/xvfb.log" &
     xvfb_pid=$!
     started_pids="$started_pids $xvfb_pid"
-    read -r number <"$work/displayfd" || fail "Xvfb did not start"
+    read -r number <"$work/displayfd" || return 1
     export DISPLAY=":$number"
-    # Two servers started at once can both pick the same number; only a server of our own that
-    # answers will do.
+    # Only a server of our own that answers will do.
     for _ in $(seq 100); do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended at start"
-        xprop -root >/dev/null 2>&1 && { split_into_monitors; return 0; }
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xprop -root >/dev/null 2>&1 && return 0
         sleep 0.05
     done
     fail "Xvfb does not answer on $DISPLAY"
