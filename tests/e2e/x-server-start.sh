@@ -19,16 +19,18 @@ if [ "$count" -le "$XVFB_ENDINGS" ]; then
     exit 1
 fi
 echo 43 >&3
+: >"$XVFB_STARTS.up"
 exec sleep 60
 STAND_IN
-printf '#!/bin/sh\nexit 0\n' >"$bin/xprop"
+# Answers once a server stays up, as only a live server does.
+printf '#!/bin/sh\n[ -e "$XVFB_STARTS.up" ]\n' >"$bin/xprop"
 chmod +x "$bin/Xvfb" "$bin/xprop"
 
 failures=0
 # <endings> <before|after> <expected: the display, or "fail">
 for case in "0 before :43" "1 before :43" "2 after :43" "3 after fail" "3 before fail"; do
     read -r endings ends expected <<<"$case"
-    rm -f "$bin/starts"
+    rm -f "$bin/starts" "$bin/starts.up"
     status=0
     output=$(PATH="$bin:$PATH" XVFB_STARTS="$bin/starts" XVFB_ENDINGS=$endings XVFB_ENDS=$ends \
         bash -c '. "$1" && start_x_server && echo "DISPLAY=$DISPLAY"' sh "$session" 2>&1) || status=$?
