@@ -32,7 +32,8 @@ for program in $programs; do
 done
 mkdir -p "$work/debootstrap/"{etc/apt,var/cache/apt/archives,var/lib/apt/lists,proc,sys,dev,root,tmp}
 fake debootstrap 'eval "target=\${$(($# - 1))}"; cp -a "'"$work"'/debootstrap/." "$target/"'
-fake apt-get '[ "$1" = indextargets ] && echo "http://deb.debian.org/debian bookworm main"'
+# The mirror of this machine's own release, which the root's release replaces.
+fake apt-get '[ "$1" = indextargets ] && echo "http://deb.debian.org/debian '"$(. /etc/os-release && echo "$VERSION_CODENAME")"' main"'
 
 # Each run's command reads every shared cache's file in the root.
 reads='for file in /var/cache/lexitab/windows/0123456789abcdef/complete /var/cache/lexitab/web/0123456789abcdef/complete /var/cache/lexitab/fresh-debian/debs/keep_1.0_all.deb; do read -r line <"$file" || exit 1; done'
