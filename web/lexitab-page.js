@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Lexitab team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Starts the quiz in the page's canvas through Qt's loader, shows what stops it instead of the
-// quiz, and has the service worker (sw.js) keep the page's files for the next visit without
-// network.
+// Starts the quiz in the page's box through Qt's loader (qtLoad, which puts the quiz's screen
+// and its window's canvas in the box), shows what stops it instead of the quiz, and has the
+// service worker (sw.js) keep the page's files for the next visit without network.
 // The page's state is in <html data-state>: loading, running, error or exited.
 // Written for old browsers too (no arrow functions, let or classes), so that one which cannot
 // run the quiz still reads far enough to say so.
 'use strict';
 
 (function () {
-    var canvas = document.getElementById('quiz');
+    var quiz = document.getElementById('quiz');
     var status = document.getElementById('status');
     var error = document.getElementById('error');
     var root = document.documentElement;
@@ -24,7 +24,7 @@
         if (stopped)
             return;
         stopped = true;
-        canvas.classList.remove('shown');
+        quiz.classList.remove('shown');
         status.hidden = true;
         error.firstElementChild.textContent = text;
         error.hidden = false;
@@ -41,10 +41,10 @@
     var unfit = 'The quiz cannot start in this browser: ';
     var current = ' The quiz needs a current Chrome, Edge, Firefox or Safari (on an iPad, iPadOS 15 or later).';
 
-    // The program's two files are watched as they come, and the first failure stops the start
-    // with its cause: Qt's loader reports a refused file only until the other file's answer
-    // turns its state back to loading, and the real cause of a failed compilation not at all
-    // (it then reads the body a second time, and reports only that it was read already).
+    // The program's files are watched as they come, and the first failure stops the start with
+    // its cause: after a failed compilation the program's runtime fetches the file a second
+    // time and reports only how that ended, which hides a refused or damaged file behind a
+    // generic abort.
     function failed(reason) {
         if (!started)
             stop(startFailure(reason), 'error');
@@ -65,16 +65,28 @@
             });
         };
     }
-    if (typeof WebAssembly === 'object' && typeof WebAssembly.compileStreaming === 'function') {
-        var compileStreaming = WebAssembly.compileStreaming;
-        WebAssembly.compileStreaming = function (source) {
-            return compileStreaming.call(WebAssembly, source).catch(function (reason) {
-                // A wrong media type is no fault here: the loader compiles the body itself then.
-                if (reason.name !== 'TypeError')
+    // The program compiles as it downloads, or, where the server sends it with another media
+    // type, from the whole file after: either way, once it has compiled, only its start is left.
+    function watchCompiling(name, wrongTypeIsNoFault) {
+        var compile = WebAssembly[name];
+        if (typeof compile !== 'function')
+            return;
+        WebAssembly[name] = function () {
+            return compile.apply(WebAssembly, arguments).then(function (result) {
+                if (!stopped)
+                    status.textContent = 'Starting the quiz…';
+                return result;
+            }, function (reason) {
+                // A wrong media type is no fault here: the runtime compiles the body itself then.
+                if (!(wrongTypeIsNoFault && reason.name === 'TypeError'))
                     failed(reason);
                 throw reason;
             });
         };
+    }
+    if (typeof WebAssembly === 'object') {
+        watchCompiling('instantiateStreaming', true);
+        watchCompiling('instantiate', false);
     }
 
     // startFailure(reason): the message for what Qt's loader reports before the quiz runs,
@@ -192,47 +204,71 @@
         stop(unfit + 'it has no WebAssembly (too old, or turned off).' + current, 'error');
         return;
     }
-    if (typeof QtLoader !== 'function') {
+    if (typeof qtLoad !== 'function') {
         stop('The quiz cannot start: the server did not send its file qtloader.js.' + again, 'error');
         keepForOffline();
         return;
     }
 
-    var loader = QtLoader({
-        canvasElements: [canvas],
-        showLoader: function (subState) {
-            status.textContent = /Compiling/.test(subState || '') ? 'Starting the quiz…' : 'Loading the quiz…';
-        },
-        // Qt's runtime has started; the canvas is empty until the window's first frame.
-        showCanvas: function () {
-            started = true;
-            keepForOffline();
-            if (stopped)
-                return;
-            status.hidden = true;
-            canvas.classList.add('shown');
-            canvas.focus({ preventScroll: true });
-            root.dataset.state = 'running';
-        },
-        showError: function (text) {
-            if (!started)
-                keepForOffline();
-            stop(started ? 'The quiz stopped: ' + text + '. Reload the page to start again.' : startFailure(text), 'error');
-        },
-        showExit: function (crashed, exitCode) {
-            if (!started && crashed) {
-                keepForOffline();
-                stop(startFailure(loader.exitText), 'error');
-            } else if (crashed) {
-                stop('The quiz stopped: ' + (loader.exitText || 'an error in the program') + '. Reload the page to start again.', 'exited');
-            } else if (exitCode) {
-                stop('The quiz ended with exit code ' + exitCode + '.', 'exited');
-            }
-        },
-    });
-    if (!loader.webGLSupported) {
-        stop(unfit + 'it has no WebGL (too old, turned off, or its graphics are blocked).' + current, 'error');
-        return;
+    // The program runs; the box is empty until the window's first frame.
+    function running() {
+        started = true;
+        keepForOffline();
+        if (stopped)
+            return;
+        status.hidden = true;
+        quiz.classList.add('shown');
+        root.dataset.state = 'running';
+        // The keys go to the quiz from the start, as they would in its own window on a desktop.
+        var surface = quiz.shadowRoot && quiz.shadowRoot.querySelector('canvas');
+        if (surface)
+            surface.focus({ preventScroll: true });
     }
-    loader.loadEmscriptenModule('lexitab');
+
+    function exited(exit) {
+        if (!started) {
+            keepForOffline();
+            stop(startFailure(exit.text || 'the program ended at its start (exit code ' + exit.code + ')'), 'error');
+        } else if (exit.crashed) {
+            stop('The quiz stopped: ' + (exit.text || 'an error in the program') + '. Reload the page to start again.', 'exited');
+        } else if (exit.code) {
+            stop('The quiz ended with exit code ' + exit.code + '.', 'exited');
+        }
+    }
+
+    // The program's runtime, lexitab.js, is a script of its own; what its tag reports is only
+    // that it failed, so the file is asked for once more for the server's answer, which the
+    // watch on fetch above turns into the message.
+    var program = document.createElement('script');
+    program.src = 'lexitab.js';
+    program.onerror = function () {
+        keepForOffline();
+        fetch('lexitab.js', { cache: 'no-store' }).then(function (response) {
+            if (response.ok)
+                failed('the server did not send its file lexitab.js');
+        }, function () {});
+    };
+    program.onload = function () {
+        // A script that was cut short (an upload caught half-way) or is another file altogether
+        // (a server's error page sent as if it were the file) loads, but defines no program.
+        if (typeof window.lexitab_entry !== 'function') {
+            keepForOffline();
+            stop('The quiz cannot start: its file lexitab.js on the server is damaged, cut short or not the quiz\'s.' + again, 'error');
+            return;
+        }
+        qtLoad({
+            qt: {
+                entryFunction: window.lexitab_entry,
+                containerElements: [quiz],
+                onLoaded: running,
+                onExit: exited,
+            },
+        }).catch(function (reason) {
+            if (!started) {
+                keepForOffline();
+                stop(startFailure(reason), 'error');
+            }
+        });
+    };
+    document.body.appendChild(program);
 })();

@@ -59,8 +59,7 @@ const preferences = {
     // The page's colours as it names them: no colour management between the canvas and the
     // screenshot; WebGL on Mesa's software renderer, which Firefox would otherwise refuse.
     'gfx.color_management.mode': 0, 'webgl.force-enabled': true, 'layout.css.devPixelsPerPx': '1.0',
-    // Touch events offered to pages as on a tablet, whatever the machine's input: the page
-    // then has TouchEvent and Touch, which touchCancel() makes its touchcancel of.
+    // Touch offered to pages as on a tablet, whatever the machine's input.
     'dom.w3c_touch_events.enabled': 1,
 };
 
@@ -213,10 +212,10 @@ class Page extends WebDriverPage {
     }
 
     // touchCancel(x, y, finger): the cancel is made by the page's script, as the browser makes it
-    // when the system takes a touch over: touchcancel, with the real fingers' identifiers and
-    // positions, to the element each went down on, and no touchend. The real fingers are lifted
-    // after it, so that the automation has them up too, and the page's script stops the touchends
-    // that makes before the page sees them.
+    // when the system takes a touch over: pointercancel, with the real fingers' pointer ids and
+    // positions, to the element each went down on, and no pointerup. The real fingers are lifted
+    // after it, so that the automation has them up too, and the page's script stops the
+    // pointerups that makes before the page sees them.
     async touchCancel(x, y, finger = 0) {
         await this.fingerEnds(x, y, finger, 'touchCancel');
         const down = [finger, ...this.fingers.keys()];
@@ -224,7 +223,7 @@ class Page extends WebDriverPage {
         await this.evaluate(pageTouchesExpression({ op: 'cancel', swallowEnds: down.length }));
         for (const lifted of down)
             await this.touchFinger(lifted, [lift]);
-        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the touchends of the cancelled fingers', 10000);
+        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerups of the cancelled fingers', 10000);
     }
 }
 

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the page says where the quiz cannot start, naming the cause a teacher can act on: a file
-// the server did not send (which, with its status), a program file cut short, program files of
-// different versions, no network, a browser without WebAssembly or WebGL, JavaScript turned off; and an older browser's media
-// queries (Safari before 14 has no addEventListener on them), on which the quiz runs. Each case
+// the server did not send (which, with its status), a program file cut short or replaced by
+// another file, program files of different versions, no network, a browser without WebAssembly,
+// JavaScript turned off; and a browser without WebGL, and an older browser's media queries
+// (Safari before 14 has no addEventListener on them), on both of which the quiz runs. Each case
 // in a tab of its own, the older browsers' lacks made by a script run before the page's own.
 // Usage: node messages.js <tools/build-web output folder>
 'use strict';
@@ -22,9 +23,13 @@ const program = (file, answer) => (request, response, name) => {
 };
 const refuse = (file) => program(file, (request, response) => response.writeHead(404, 'Not Found').end());
 const drop = (file) => program(file, (request) => request.socket.destroy());
-const cutShort = (site, file) => program(file, (request, response) => {
+const cutShort = (site, file, type) => program(file, (request, response) => {
     const whole = fs.readFileSync(path.join(site, file));
-    response.writeHead(200, { 'Content-Type': 'application/wasm' }).end(whole.subarray(0, whole.length >> 1));
+    response.writeHead(200, { 'Content-Type': type }).end(whole.subarray(0, whole.length >> 1));
+});
+// What some servers send with 200 for a file they lack: their own page.
+const errorPage = (file) => program(file, (request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html' }).end('<!DOCTYPE html><title>Not found</title><h1>Not found</h1>');
 });
 // Another program's file in the place of `file`: as from another version of the quiz.
 const another = (from, file) => program(file, (request, response) => {
@@ -36,16 +41,23 @@ const cases = (site, built) => [
         says: /^The quiz cannot start: the server did not send its file lexitab\.wasm \(404 Not Found\)\. Copy the page's whole folder/ },
     { name: 'lexitab.js missing', hook: refuse('lexitab.js'),
         says: /^The quiz cannot start: the server did not send its file lexitab\.js \(404 Not Found\)/ },
-    { name: 'lexitab.wasm cut short', hook: cutShort(site, 'lexitab.wasm'),
+    { name: 'lexitab.wasm cut short', hook: cutShort(site, 'lexitab.wasm', 'application/wasm'),
         says: /^The quiz cannot start: its program lexitab\.wasm is damaged or cut short/ },
+    { name: 'lexitab.js cut short', hook: cutShort(site, 'lexitab.js', 'text/javascript'),
+        says: /^The quiz cannot start: its file lexitab\.js on the server is damaged, cut short or not the quiz's\. Copy the page's whole folder/ },
+    { name: 'an error page for lexitab.js', hook: errorPage('lexitab.js'),
+        says: /^The quiz cannot start: its file lexitab\.js on the server is damaged, cut short or not the quiz's/ },
     { name: 'lexitab.js of another program', hook: another(path.join(built, 'lexitab-baseline.js'), 'lexitab.js'),
         says: /^The quiz cannot start: its files lexitab\.js and lexitab\.wasm on the server are from different versions/ },
     { name: 'no answer for lexitab.wasm', hook: drop('lexitab.wasm'),
         says: /^The quiz cannot start: its files did not arrive, as there is no network or the server did not answer/ },
     { name: 'a browser without WebAssembly', before: 'delete window.WebAssembly;',
         says: /^The quiz cannot start in this browser: it has no WebAssembly/ },
-    { name: 'a browser without WebGL', before: 'HTMLCanvasElement.prototype.getContext = function () { return null; };',
-        says: /^The quiz cannot start in this browser: it has no WebGL/ },
+    { name: 'a browser without WebGL', runs: true,
+        before: `const getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+                return /webgl/i.test(type) ? null : getContext.call(this, type, ...rest);
+            };` },
     { name: 'media queries without addEventListener (Safari before 14)', runs: true,
         before: `for (const name of ['addEventListener', 'removeEventListener'])
             Object.defineProperty(MediaQueryList.prototype, name, { value: undefined });` },

@@ -36,8 +36,8 @@ run(async (open) => {
             throw new Error(`the page at ${x},${y} is ${pixel(whole, x, y)}, not the window's background`);
     }
 
-    // The window fills the canvas without a title bar or border: its own background in every
-    // corner.
+    // The window fills the quiz's box without a title bar or border: its own background in
+    // every corner.
     const first = await session.shot();
     for (const [x, y] of [[0, 0], [quizWidth - 1, 0], [0, quizHeight - 1], [quizWidth - 1, quizHeight - 1]]) {
         if (pixel(first, x, y) !== background)

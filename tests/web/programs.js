@@ -13,7 +13,7 @@ function findProgram(variable, file, missing) {
         if (fs.existsSync(name))
             return name;
     }
-    throw new Error(`${missing} (tools/install-packages --web)`);
+    throw new Error(`${missing} (tools/install-packages --tests)`);
 }
 
 // endProgram(child, exited, askToEnd): asks it to end, and kills it if it has not within ten

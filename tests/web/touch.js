@@ -5,9 +5,11 @@
 // touch events (in WebKit, and Firefox's touchcancel, made by the page's script as the browser
 // makes them: page.js). Each page is reached by a tap on its tab and starts with one way
 // fingers can go: a tap answers as a click does, a finger that slides off the picture (off the
-// quiz too) or that the system takes over (touchcancel: a scroll, a swipe from the screen's edge,
-// a long press) answers nothing, and neither does a second finger, nor the first lifted with it;
-// a tap after it answers; an answered page ignores further taps. The grade at the end, against
+// quiz too) or that the system takes over (pointercancel: a scroll, a swipe from the screen's
+// edge, a long press) answers nothing, and neither does a second finger, nor the first lifted
+// with it; a second finger's lift does not end the first finger's touch, which answers once it is
+// lifted; a tap after a gesture that answered nothing answers; an answered page ignores further
+// taps. The grade at the end, against
 // the same answers given by mouse, shows that every page counted one answer.
 // Usage: node touch.js <tools/build-web output folder> [chromium | firefox | webkit]
 'use strict';
@@ -54,6 +56,13 @@ const gestures = [
         { name: 'the second finger lifted while the first rests on the picture',
             steps: [['down', 0, from(k)], ['down', 1, offThePages(k)], ['up', 1, offThePages(k)]] },
         { name: 'the first slid off', steps: [['move', 0, towards(from(k), offThePages(k), 0.5)], ['up', 0, offThePages(k)]] },
+    ] },
+    // A pupil resting a finger on one picture taps another: that second finger answers nothing,
+    // and its lift is not the first finger's, which still answers when it is lifted.
+    { name: 'a second finger tapped on the picture beside while the first rests on its own', answers: true, phases: (k) => [
+        { name: 'the second finger lifted while the first rests on the picture',
+            steps: [['down', 0, from(k)], ['down', 1, beside(k)], ['up', 1, beside(k)]] },
+        { name: 'the first lifted', steps: [['up', 0, from(k)]] },
     ] },
 ];
 

@@ -207,9 +207,7 @@ class Page extends WebDriverPage {
         return this.request('POST', '/actions', { actions: [source] });
     }
 
-    // Touch events made by the page's script (synthetic-touch.js): WebKitGTK offers pages
-    // TouchEvent and Touch, though without a touchscreen it leaves out ontouchstart and
-    // navigator.maxTouchPoints.
+    // A touchscreen's pointer events made by the page's script (synthetic-touch.js).
     touchDown(x, y, finger = 0) {
         return this.evaluate(pageTouchesExpression({ op: 'start', finger, x, y }));
     }
