@@ -8,7 +8,8 @@
 . "$(dirname "$0")/common.sh"
 
 # page <folder> <worker template>: a made-up installed page, finished by a copy of make-page
-# beside that template; prints the worker's version.
+# beside that template; the worker's version in <folder>/version. Called directly, not in $(…),
+# so that a failure it counts is counted here.
 page() {
     mkdir -p "$1/site/licences" "$1/tools"
     echo '<!DOCTYPE html>' >"$1/site/index.html"
@@ -18,15 +19,18 @@ page() {
     done
     cp "$project/web/make-page" "$1/tools/make-page"
     cp "$2" "$1/tools/sw.js.in"
-    "$1/tools/make-page" "$1/site" || fail "make-page failed"
-    sed -n "s/^const version = '\(.*\)';$/\1/p" "$1/site/sw.js"
+    "$1/tools/make-page" "$1/site" || fail "make-page failed on $1"
+    sed -n "s/^const version = '\(.*\)';$/\1/p" "$1/site/sw.js" 2>/dev/null >"$1/version" || true
 }
 
-first=$(page "$work/a" "$project/web/sw.js.in")
+page "$work/a" "$project/web/sw.js.in"
+first=$(cat "$work/a/version")
 [ -n "$first" ] || fail "no version in the worker"
-again=$(page "$work/b" "$project/web/sw.js.in")
+page "$work/b" "$project/web/sw.js.in"
+again=$(cat "$work/b/version")
 [ "$again" = "$first" ] || fail "the same page made two versions, $first and $again"
 sed 's|^// Keeps|// A new worker. Keeps|' "$project/web/sw.js.in" >"$work/sw.js.in"
-changed=$(page "$work/c" "$work/sw.js.in")
+page "$work/c" "$work/sw.js.in"
+changed=$(cat "$work/c/version")
 [ "$changed" != "$first" ] || fail "a worker of other code has the old files' version $first"
 finish
