@@ -132,7 +132,56 @@
         var later = 'requestIdleCallback' in window ? function (work) { requestIdleCallback(work, { timeout: 5000 }); }
             : function (work) { setTimeout(work, 1000); };
         later(function () {
-            workers.register('sw.js').then(function (registration) {
+            serverState().then(function (state) {
+                if (state === 'ours')
+                    return register();
+                if (state === 'gone')
+                    return retire();
+                console.warn(state === 'unreachable'
+                    ? 'Lexitab: the browser could not look for a new version of the page: the server did not answer.'
+                    : 'Lexitab: sw.js on the server is cut short or is not the page\'s own (is the upload complete?): '
+                        + (workers.controller ? 'the browser keeps the version it has.' : 'the page will not work offline.'));
+            });
+        });
+    }
+
+    // The page's own place, which its worker's scope is: nothing of the site outside it is the
+    // page's to change.
+    var scope = new URL('./', location.href).href;
+
+    // serverState(): what the server has of the page now, its answers asked for past any copy
+    // the browser keeps: 'ours' where sw.js is the page's own worker, whole; 'gone' where the
+    // page was taken down (sw.js refused with 404 or 410, or, on a server that redirects or
+    // answers with another page what it lacks, neither sw.js nor the quiz's program is there);
+    // 'cut' where sw.js is not whole or not the page's own while the quiz is still there (an
+    // upload under way); 'unreachable' where the server did not answer, which never counts as
+    // gone: offline, the copies are what the page is for.
+    function serverState() {
+        var script = /javascript|ecmascript/i;
+        return fetch('sw.js', { cache: 'no-store' }).then(function (response) {
+            if (response.status === 404 || response.status === 410)
+                return 'gone';
+            var fits = response.ok && !response.redirected && script.test(response.headers.get('Content-Type') || '');
+            return (fits ? response.text() : Promise.resolve('')).then(function (text) {
+                // The worker's last statement, which only a whole copy of it has.
+                if (/\bself\.lexitabWorker = version;\s*$/.test(text))
+                    return 'ours';
+                // A HEAD request, which the worker leaves to the server: its copy of the
+                // program would answer a GET.
+                return fetch('lexitab.js', { method: 'HEAD', cache: 'no-store' }).then(function (quiz) {
+                    var missing = quiz.status === 404 || quiz.status === 410 || quiz.redirected
+                        || (quiz.ok && !script.test(quiz.headers.get('Content-Type') || ''));
+                    return missing ? 'gone' : 'cut';
+                });
+            });
+        }).catch(function () {
+            return 'unreachable';
+        });
+    }
+
+    function register() {
+        var workers = navigator.serviceWorker;
+        return workers.register('sw.js').then(function (registration) {
                 registration.addEventListener('updatefound', function () { follow(registration, registration.installing); });
                 if (registration.installing)
                     follow(registration, registration.installing);
@@ -143,8 +192,10 @@
                 // that failed to install during an upload) is tried at once.
                 if (!registration.installing)
                     return registration.update();
-            }).catch(retireIfGone);
-        });
+            }).catch(function (reason) {
+                console.warn((workers.controller ? 'Lexitab: the browser could not look for a new version of the page: '
+                    : 'Lexitab: the page will not work offline: ') + String(reason));
+            });
     }
 
     // A new version that has installed beside the one serving the page replaces it when a tab
@@ -171,31 +222,27 @@
         });
     }
 
-    // The page taken down: where the server no longer has sw.js (404 or 410), the browser
-    // drops the worker and its copies, instead of showing the old quiz for ever. A failure to
-    // reach the server is no such answer: offline, the copies are what the page is for.
-    function retireIfGone(reason) {
-        var scope = new URL('./', location.href).href;
-        var unkept = function () {
-            console.warn((navigator.serviceWorker.controller ? 'Lexitab: the browser could not look for a new version of the page: '
-                : 'Lexitab: the page will not work offline: ') + String(reason));
-        };
-        return fetch('sw.js', { cache: 'no-store' }).then(function (response) {
-            if (response.status !== 404 && response.status !== 410)
-                return unkept();
-            return navigator.serviceWorker.getRegistration(scope).then(function (registration) {
-                return registration && registration.unregister();
-            }).then(function () {
-                return caches.keys();
-            }).then(function (keys) {
-                var prefix = 'lexitab ' + scope + ' ';
-                return Promise.all(keys.filter(function (key) { return key.indexOf(prefix) === 0; })
-                    .map(function (key) { return caches.delete(key); }));
-            }).then(function () {
-                console.warn('Lexitab: the server has no sw.js (' + response.status + '): the page will not work offline, ' +
-                    'and the browser no longer keeps an earlier copy of it.');
-            });
-        }, unkept);
+    // The page taken down: the browser drops the page's worker and its copies, instead of
+    // showing the old quiz for ever. Only the page's own: the registration whose scope is
+    // exactly the page's place (another app of the site may have a worker at a scope above it,
+    // which getRegistration() would give for the page's address), and the caches whose names
+    // its worker made (sw.js.in).
+    function retire() {
+        return navigator.serviceWorker.getRegistrations().then(function (registrations) {
+            return Promise.all(registrations.filter(function (registration) { return registration.scope === scope; })
+                .map(function (registration) { return registration.unregister(); }));
+        }).then(function () {
+            return caches.keys();
+        }).then(function (keys) {
+            var prefix = 'lexitab ' + scope + ' ';
+            return Promise.all(keys.filter(function (key) { return key.indexOf(prefix) === 0; })
+                .map(function (key) { return caches.delete(key); }));
+        }).then(function () {
+            console.warn('Lexitab: the page is no longer on the server: it will not work offline, ' +
+                'and the browser no longer keeps an earlier copy of it.');
+        }, function (reason) {
+            console.warn('Lexitab: the page is no longer on the server, but the browser could not drop its copy: ' + String(reason));
+        });
     }
 
     // What the browser lacks is told before anything is fetched; an old browser may also fail to

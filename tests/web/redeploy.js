@@ -3,9 +3,13 @@
 
 // A school's server, the page in a sub-folder (/quiz/), updated by copying a new version over
 // the old one while pupils work. A browser that looks for a new version while the upload is
-// half done (the new sw.js there, lexitab.wasm cut short) must go on showing the old quiz;
-// once the upload is complete, the new version replaces it; when the page is taken down, the
-// browser drops its copies instead of showing the old quiz for ever.
+// half done (the new sw.js there, lexitab.wasm cut short; then sw.js itself cut short) must go
+// on showing the old quiz; once the upload is complete, the new version replaces it; when the
+// page is taken down, the browser drops its copies instead of showing the old quiz for ever,
+// on a server that answers 404 for what it lacks, on one that redirects to its own page and on
+// one that answers with its own page. The site has another app with a service worker at its
+// root, whose worker no state of the quiz may touch, also not a copy of the page without its
+// sw.js.
 // The second version is the page with a changed index.html, finished by web/make-page as the
 // build finishes it. Neither version has compressed copies of lexitab.wasm, so that the cut
 // file is what the server sends (as a server without static compression does).
@@ -54,6 +58,16 @@ function secondVersion(site, folder) {
     withoutWasmCopies(folder);
 }
 
+// The other app of the site: a page at the root that registers a worker of its own for the
+// whole site, and the page a server shows for what it lacks.
+function otherApp(root) {
+    fs.writeFileSync(path.join(root, 'portal.html'), `<!DOCTYPE html><title>Portal</title>
+<script>navigator.serviceWorker.register('portal-sw.js', { scope: './' });</script>`);
+    fs.writeFileSync(path.join(root, 'portal-sw.js'), `self.addEventListener('install', () => self.skipWaiting());
+self.addEventListener('activate', (event) => event.waitUntil(caches.open('portal').then((cache) => cache.put('portal.html', new Response('portal')))));`);
+    fs.writeFileSync(path.join(root, 'missing.html'), '<!DOCTYPE html><title>Not here</title><p>Not here.</p>');
+}
+
 run(async (open) => {
     const site = siteArgument();
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lexitab-redeploy.'));
@@ -62,15 +76,41 @@ run(async (open) => {
         const quiz = path.join(root, 'quiz');
         const second = path.join(work, 'second');
         fs.mkdirSync(root);
+        otherApp(root);
         fs.cpSync(site, quiz, { recursive: true, dereference: true });
         withoutWasmCopies(quiz);
+        // What the server does with a file it lacks: 'plain' answers 404, 'redirect' sends the
+        // browser to its own page, 'fallback' answers with that page.
+        let lacking = 'plain';
+        const hook = (request, response, name) => {
+            if (lacking === 'plain' || fs.existsSync(path.join(root, name.endsWith('/') ? `${name}index.html` : name)))
+                return false;
+            if (lacking === 'redirect')
+                response.writeHead(302, { Location: '/missing.html' }).end();
+            else
+                response.writeHead(200, { 'Content-Type': 'text/html' }).end(fs.readFileSync(path.join(root, 'missing.html')));
+            return true;
+        };
         secondVersion(site, second);
         const first = versionOf(quiz), next = versionOf(second);
         if (first === next)
             throw new Error('the second version has the first one\'s version');
 
-        const session = await open(root, { under: 'quiz/' });
+        const session = await open(root, { under: 'quiz/', hook });
         const page = session.page;
+        const origin = new URL(session.url).origin;
+        // The other app's worker, checked after every step.
+        const portalKept = async (when) => {
+            const scopes = await page.evaluate('navigator.serviceWorker.getRegistrations().then((all) => all.map((r) => r.scope))');
+            if (!scopes.includes(`${origin}/`))
+                throw new Error(`${when}: the other app's worker at ${origin}/ is gone (registered: ${JSON.stringify(scopes)})`);
+            if (!await page.evaluate(`caches.has('portal')`))
+                throw new Error(`${when}: the other app's cache is gone`);
+        };
+        await page.goto(`${origin}/portal.html`);
+        await page.waitFor(`navigator.serviceWorker.getRegistrations().then((all) => all.some((r) => r.active && r.scope === '${origin}/'))`,
+            'the other app\'s worker did not install', 60000);
+        await page.waitFor(`caches.has('portal')`, 'the other app kept nothing', 60000);
         const firstFiles = pageFiles(quiz, session.url).length, nextFiles = pageFiles(second, session.url).length;
         // Which version the tab shows, and which copies the browser keeps for the page.
         const shown = () => page.evaluate(`document.querySelector('meta[name="lexitab-test-version"]') ? 'second' : 'first'`);
@@ -103,10 +143,26 @@ run(async (open) => {
                 throw new Error(`${when}: the tab shows the ${got} version, not the ${version}`);
         };
 
-        // The first version, installed on a first visit.
+        // A copy of the page made without web/make-page, or an upload that has not reached sw.js
+        // yet: the page has no worker of its own to retire, and leaves the other app's alone.
+        const fullCopy = (from) => fs.cpSync(from, quiz, { recursive: true });
+        for (const file of ['sw.js', 'sw.js.gz', 'sw.js.br'])
+            fs.renameSync(path.join(quiz, file), path.join(work, file));
         await session.open();
-        await page.waitFor('navigator.serviceWorker.controller !== null', 'no service worker took over the page', 120000);
-        await expectKept(first, 'after the first visit');
+        await sleep(3000);
+        await portalKept('on the page without its sw.js');
+        for (const file of ['sw.js', 'sw.js.gz', 'sw.js.br'])
+            fs.renameSync(path.join(work, file), path.join(quiz, file));
+
+        // The first version, installed on a visit.
+        const installed = async (version, when) => {
+            await session.open();
+            await page.waitFor(`navigator.serviceWorker.getRegistrations().then((all) => all.some((r) => r.active && r.scope === '${session.url}'))`,
+                `${when}: the page's worker did not install`, 120000);
+            await expectKept(version, when);
+        };
+        await installed(first, 'after the first visit');
+        await portalKept('after the first visit');
 
         // Half an upload: the new worker has come (with its compressed copies, which the server
         // sends in its place), lexitab.wasm only half of it.
@@ -118,31 +174,60 @@ run(async (open) => {
         await lookForUpdate();
         await reloadShowing('first', 'after a look for a new version during the upload');
         await expectKept(first, 'during the upload');
-        const told = () => page.console.some((line) => /Lexitab: .*lexitab\.wasm/.test(line));
-        for (let i = 0; i < 100 && !told(); ++i)
-            await sleep(100);
-        if (!told())
-            throw new Error(`the console does not say why the new version is not kept: ${page.console.join(' | ')}`);
+        const told = async (pattern, what) => {
+            for (let i = 0; i < 100 && !page.console.some((line) => pattern.test(line)); ++i)
+                await sleep(100);
+            if (!page.console.some((line) => pattern.test(line)))
+                throw new Error(`the console does not say ${what}: ${page.console.join(' | ')}`);
+        };
+        await told(/Lexitab: .*lexitab\.wasm/, 'why the new version is not kept');
+        await portalKept('during the upload');
+
+        // sw.js itself caught half-way (a worker that would install without its handlers), the
+        // rest of the new version complete: the old version stays.
+        fs.cpSync(second, quiz, { recursive: true });
+        const worker = fs.readFileSync(path.join(second, 'sw.js'));
+        for (const file of ['sw.js.gz', 'sw.js.br'])
+            fs.rmSync(path.join(quiz, file));
+        fs.writeFileSync(path.join(quiz, 'sw.js'), worker.subarray(0, worker.indexOf('self.addEventListener(\'fetch\'')));
+        await reloadShowing('first', 'with sw.js cut short');
+        await lookForUpdate();
+        await reloadShowing('first', 'after a look for a new version with sw.js cut short');
+        await expectKept(first, 'with sw.js cut short');
+        await told(/Lexitab: sw\.js on the server is cut short/, 'that sw.js is cut short');
 
         // The upload complete: the next visit installs the new version, the one after shows it.
-        fs.cpSync(second, quiz, { recursive: true });
+        fullCopy(second);
         await reloadShowing('first', 'just after the upload');
         await lookForUpdate();
         await expectKept(next, 'after the upload');
         await reloadShowing('second', 'after the upload');
+        await portalKept('after the update');
 
-        // The page taken down: on the next visit the browser still shows its copy, then drops
-        // the worker and the copies; the visit after that finds what the server has, nothing.
-        fs.rmSync(quiz, { recursive: true });
-        await page.reload();
-        await page.waitFor(`navigator.serviceWorker.getRegistrations().then(async (registrations) =>
-            registrations.length === 0 && (await caches.keys()).every((key) => !key.startsWith('lexitab ')))`,
-        'the browser still keeps the page taken down', 60000).catch(async (error) => {
-            throw new Error(`${error.message}: ${JSON.stringify(await kept())}`);
-        });
-        await page.reload();
-        if (await page.evaluate(`document.getElementById('quiz') !== null`))
-            throw new Error('the page taken down still shows the quiz');
+        // The page taken down, on each kind of server: on the next visit the browser still shows
+        // its copy, then drops the page's worker and copies, and nothing else; the visit after
+        // that finds what the server has, no quiz. Then it is put back for the next kind.
+        for (const kind of ['plain', 'redirect', 'fallback']) {
+            lacking = kind;
+            fs.rmSync(quiz, { recursive: true });
+            await page.reload();
+            await page.waitFor(`navigator.serviceWorker.getRegistrations().then(async (registrations) =>
+                !registrations.some((r) => r.scope === '${session.url}') && (await caches.keys()).every((key) => !key.startsWith('lexitab ')))`,
+            `on a server that answers ${kind === 'plain' ? 'with 404' : kind === 'redirect' ? 'with a redirect' : 'with its own page'}` +
+                ', the browser still keeps the page taken down', 60000).catch(async (error) => {
+                throw new Error(`${error.message}: ${JSON.stringify(await kept())}`);
+            });
+            await portalKept(`after the page was taken down (${kind})`);
+            await page.reload();
+            if (await page.evaluate(`document.getElementById('quiz') !== null`))
+                throw new Error(`the page taken down (${kind}) still shows the quiz`);
+            if (kind !== 'fallback') {
+                fs.mkdirSync(quiz);
+                fullCopy(second);
+                withoutWasmCopies(quiz);
+                await installed(next, `put back after it was taken down (${kind})`);
+            }
+        }
     } finally {
         fs.rmSync(work, { recursive: true, force: true });
     }
