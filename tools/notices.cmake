@@ -51,7 +51,7 @@ else()
     message(FATAL_ERROR "notices.cmake: FOR is windows or web, not \"${FOR}\"")
 endif()
 set(readme "${carried} Each folder here holds its licence and copyright notices. All of them were
-built from Debian 12's source packages, which hold their complete source code: run
+built from Debian 13's source packages, which hold their complete source code: run
 \"apt-get source <package>=<version>\" on Debian, or see https://sources.debian.org/.
 ")
 
