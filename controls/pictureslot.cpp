@@ -7,11 +7,14 @@
 #include "pictureloading.h"
 #include "resourcedata.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -104,52 +107,78 @@ void PictureSlot::mouseReleaseEvent(QMouseEvent *event)
 // Bound to the window, a finger's touch ends where it began. And a touch that no widget takes
 // becomes mouse events made by Qt, which ends a cancelled touch with a release of the button
 // where the finger last was: a click cannot tell it from the pupil's own.
+// Which finger answers is decided from the touches as they reach the window's QWindow, every
+// finger in every event: the widgets get them split by the widget under each finger, one event
+// per widget in no set order, so that two fingers put down at once would come as two touches
+// each of which begins alone.
 PictureTaps::PictureTaps(QWidget *window) : QObject(window), m_window(window)
 {
     window->setAttribute(Qt::WA_AcceptTouchEvents);
     window->installEventFilter(this);
+    // The window's QWindow exists only once the window is shown: its events are watched from
+    // the application's.
+    qApp->installEventFilter(this);
+}
+
+PictureSlot *PictureTaps::slotUnder(const QEventPoint &finger) const
+{
+    auto *slot = qobject_cast<PictureSlot *>(
+        m_window->childAt(m_window->mapFromGlobal(finger.globalPosition()).toPoint()));
+    return slot && slot->isEnabled() ? slot : nullptr;
+}
+
+void PictureTaps::follow(const QTouchEvent &touch)
+{
+    for (const QEventPoint &finger : touch.points()) {
+        // Of several fingers put down at once, the one on a slot: the order Qt lists them in
+        // says nothing of which came first.
+        if (finger.state() == QEventPoint::State::Pressed && !m_tapId) {
+            if (PictureSlot *slot = slotUnder(finger)) {
+                m_tapId = finger.id();
+                m_slot = slot;
+            }
+        } else if (finger.state() == QEventPoint::State::Released && finger.id() == m_tapId) {
+            const QPointer<PictureSlot> slot = std::exchange(m_slot, nullptr);
+            m_tapId.reset();
+            if (slot && slot->isEnabled()
+                && slot->rect().contains(slot->mapFromGlobal(finger.globalPosition()).toPoint()))
+                emit slot->clicked();
+        }
+    }
+    // No finger is left down once the touch ends, whatever was missed of it.
+    if (touch.type() == QEvent::TouchEnd) {
+        m_tapId.reset();
+        m_slot = nullptr;
+    }
 }
 
 bool PictureTaps::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::TouchBegin && type != QEvent::TouchUpdate && type != QEvent::TouchEnd
+        && type != QEvent::TouchCancel)
+        return false;
+    if (watched == m_window->windowHandle()) {
+        if (type == QEvent::TouchCancel) {
+            m_tapId.reset();
+            m_slot = nullptr;
+        } else {
+            follow(*static_cast<QTouchEvent *>(event));
+        }
+        // Qt goes on to hand the touches to the widgets.
+        return false;
+    }
     if (watched != m_window)
         return false;
-    switch (event->type()) {
-    case QEvent::TouchBegin: {
-        // Of several fingers put down at once, the first counts, as in Qt's mouse events.
-        const QEventPoint &finger = static_cast<QTouchEvent *>(event)->points().first();
-        m_slot = qobject_cast<PictureSlot *>(
-            m_window->childAt(m_window->mapFromGlobal(finger.globalPosition()).toPoint()));
-        if (!m_slot || !m_slot->isEnabled()) {
-            // Not on a slot that answers: Qt makes mouse events of it for the control it is on.
-            m_slot = nullptr;
-            m_touchId.reset();
-            event->ignore();
-            return true;
-        }
-        m_touchId = finger.id();
-        event->accept();
+    // The widgets' share: a touch on a slot is the window's, kept from becoming mouse events;
+    // one elsewhere is left to Qt for the control it is on.
+    if (type == QEvent::TouchBegin) {
+        const QList<QEventPoint> &fingers = static_cast<QTouchEvent *>(event)->points();
+        const bool onSlot = std::any_of(fingers.begin(), fingers.end(),
+                                        [this](const QEventPoint &finger) { return slotUnder(finger) != nullptr; });
+        event->setAccepted(onSlot);
         return true;
     }
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        for (const QEventPoint &point : static_cast<QTouchEvent *>(event)->points()) {
-            if (point.id() != m_touchId || point.state() != QEventPoint::State::Released)
-                continue;
-            const QPointer<PictureSlot> slot = std::exchange(m_slot, nullptr);
-            m_touchId.reset();
-            if (slot && slot->isEnabled()
-                && slot->rect().contains(slot->mapFromGlobal(point.globalPosition()).toPoint()))
-                emit slot->clicked();
-        }
-        event->accept();
-        return true;
-    case QEvent::TouchCancel:
-        m_slot = nullptr;
-        m_touchId.reset();
-        event->accept();
-        return true;
-    default:
-        return false;
-    }
+    event->accept();
+    return true;
 }

@@ -12,6 +12,8 @@
 #include <optional>
 
 class SharedPicture;
+class QEventPoint;
+class QTouchEvent;
 
 // A 220 × 150 place on a page that shows one stored picture and reports clicks on it.
 // It paints its own bitmap, so a slot on a disabled page looks exactly as on an enabled one.
@@ -66,9 +68,11 @@ private:
 };
 
 // Taps on the picture slots of one window: a finger put down on a slot and lifted inside it is
-// a click on that slot. A touch that the system takes over (a scroll, a swipe from the screen's
-// edge, a long press) ends cancelled and clicks nothing. Touches anywhere else in the window are
-// left to Qt, which makes mouse events of them for the other controls, such as the tabs.
+// a click on that slot, unless another finger rests on a slot already; such a second finger
+// answers nothing, and its lift does not end the first one's tap. A touch that the
+// system takes over (a scroll, a swipe from the screen's edge, a long press) ends cancelled and
+// clicks nothing. Touches anywhere else in the window are left to Qt, which makes mouse events of
+// them for the other controls, such as the tabs.
 class PictureTaps : public QObject {
 public:
     // Watches the window's touches for as long as it lives.
@@ -78,8 +82,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    PictureSlot *slotUnder(const QEventPoint &finger) const;
+    void follow(const QTouchEvent &touch);
+
     QWidget *m_window;
-    // The slot the finger went down on and the finger's id, while it is down.
+    // The finger whose lift may answer, and the slot it went down on, while it is down.
+    std::optional<int> m_tapId;
     QPointer<PictureSlot> m_slot;
-    std::optional<int> m_touchId;
 };

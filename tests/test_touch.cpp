@@ -8,6 +8,7 @@
 #include "quizwindow.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QTabBar>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
@@ -181,6 +182,56 @@ private slots:
         tap(5);
         QCOMPARE(window->quizState().AnsweredCount, 2);
         QVERIFY(answered(5));
+    }
+
+    // Two fingers put down in one event, one on the picture, one elsewhere: Qt hands the widgets
+    // one touch for each widget under a finger, in the order of a hash of the widgets, so each
+    // row has the other finger on another widget, and some of them come first. Wherever the
+    // other finger is, the one on the picture answers when it is lifted, and the next tap too.
+    void twoFingersAtOnce_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the pink beside the pages") << "pink";
+        QTest::newRow("the tab of page 2") << "tab";
+        QTest::newRow("the grade's box") << "grade";
+        QTest::newRow("the pink below the pages") << "below";
+        QTest::newRow("the picture of slot 2") << "slot2";
+    }
+
+    void twoFingersAtOnce()
+    {
+        QFETCH(QString, where);
+        const QMap<QString, QPoint> others{
+            {"pink", onSlot(3, {261, 75})},
+            {"tab", pages()->tabBar()->mapTo(window.get(), pages()->tabBar()->tabRect(1).center())},
+            {"grade", label(2)->mapTo(window.get(), label(2)->rect().center())},
+            {"below", QPoint(window->width() / 2, window->height() - 3)},
+            {"slot2", onSlot(2, {110, 75})},
+        };
+        const QPoint picture = onSlot(3, {110, 75});
+        const QPoint other = others.value(where);
+        for (const bool pictureListedFirst : {true, false}) {
+            QWindow *handle = window->windowHandle();
+            QTest::QTouchEventSequence fingers = QTest::touchEvent(handle, screen.get(), false);
+            if (pictureListedFirst)
+                fingers.press(0, picture, handle).press(1, other, handle).commit();
+            else
+                fingers.press(1, other, handle).press(0, picture, handle).commit();
+            fingers.stationary(0).release(1, other, handle).commit();
+            fingers.release(0, picture, handle).commit();
+            if (where == "slot2" && !pictureListedFirst) {
+                // Both on pictures at once: one of them answers, never both.
+                QCOMPARE(window->quizState().AnsweredCount, 1);
+                break;
+            }
+            QVERIFY2(answered(3), pictureListedFirst ? "the picture's finger listed first" : "listed second");
+            QCOMPARE(window->quizState().AnsweredCount, 1);
+            tap(5);
+            QCOMPARE(window->quizState().AnsweredCount, 2);
+            // A fresh window for the other order.
+            window.reset();
+            QVERIFY(openWindow());
+        }
     }
 
     void answeredPageIgnoresTaps()
