@@ -10,9 +10,10 @@
 // Firefox: a new user context, WebKit: a new MiniBrowser; each with an empty HTTP cache, no
 // service worker, no compiled code kept), served from 127.0.0.1 by ../../tests/web/serve.js with
 // the pre-compressed copies, as a server with static compression sends them. A script put in
-// each page's copy of index.html before its own scripts records the first WebGL draw call (Qt's
-// wasm platform draws every frame through WebGL) and the animation frame after it, which is when
-// that frame reaches the screen; times are from the start of the navigation (performance.now()).
+// each page's copy of index.html before its own scripts records the first draw call into a
+// canvas (Qt 6.8's wasm platform puts each frame of a window into its canvas with putImageData;
+// WebGL's draw calls are watched too) and the animation frame after it, which is when that frame
+// reaches the screen; times are from the start of the navigation (performance.now()).
 //
 // Usage: node bench/web/first-paint.js <tools/build-web output folder> [rounds] [engine]
 //        (default 15 rounds in chromium)
@@ -46,10 +47,13 @@ const hook = `(() => {
         if (document.documentElement.dataset.state === 'running')
             times.running = times.running || performance.now();
     }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-state'] });
-    for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    const drawCalls = [[window.CanvasRenderingContext2D, ['putImageData', 'drawImage']],
+        [window.WebGLRenderingContext, ['drawArrays', 'drawElements']],
+        [window.WebGL2RenderingContext, ['drawArrays', 'drawElements']]];
+    for (const [context, names] of drawCalls) {
         if (!context)
             continue;
-        for (const name of ['drawArrays', 'drawElements']) {
+        for (const name of names) {
             const draw = context.prototype[name];
             context.prototype[name] = function (...args) {
                 if (!times.draw) {
