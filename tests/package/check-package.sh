@@ -9,6 +9,9 @@
 # that architecture to the machine's and installs libraries for it, so it runs only with
 # LEXITAB_CROSS_TESTS=yes (tools/build-and-test sets it where that is allowed) and is skipped
 # (exit 77) otherwise.
+# The package is built on Debian 12 (tools/build-package), and is judged there too: on another
+# release the whole check runs in a fresh Debian 12 root of tools/test-on-fresh-debian, whose
+# lintian and reuse are the ones of the release it is built on (another lintian knows other tags).
 # Usage: check-package.sh [--arch <Debian architecture>] <output folder>   (an absolute path; the
 # build empties it first)
 set -eu
@@ -25,6 +28,20 @@ if [ -n "$cross" ] && [ "${LEXITAB_CROSS_TESTS:-}" != yes ]; then
 fi
 out=$1
 cd "$(dirname "$0")/../.."
+
+. tools/releases
+if [ "$(release_of_host)" != "$release_package" ]; then
+    echo "check-package.sh: checking in a fresh Debian $(release_number "$release_package") root, where the package is built"
+    # The output folder by its full path without symlinks, which it keeps in the root; one
+    # outside the checkout is shared with the root as well.
+    project=$(pwd -P)
+    out=$(realpath -m -- "$out")
+    # shellcheck disable=SC2086 # no option, or the option and its value
+    set -- -- tests/package/check-package.sh $cross "$out"
+    case $out/ in "$project"/*) ;; *) set -- --bind "$out" "$@" ;; esac
+    exec tools/test-on-fresh-debian --release "$release_package" --here \
+        --env LEXITAB_CROSS_TESTS="${LEXITAB_CROSS_TESTS:-}" "$@"
+fi
 
 failures=0
 fail() {

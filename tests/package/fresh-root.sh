@@ -1,21 +1,26 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The quiz brought up on a fresh Debian 12, the two ways the README offers, with its windows shown
-# on an X server of this test's own:
-#   install <folder>  the Debian package from <folder>, installed with apt-get and nothing else,
-#                     started by an ordinary user with its menu entry's command, then purged
-#                     (tests/package/install-in-root.sh does the part inside the root)
+# The quiz brought up on a fresh Debian root, the two ways the README offers, with its windows
+# shown on an X server of this test's own:
+#   install <folder> [<release>]  the Debian package from <folder>, installed with apt-get and
+#                     nothing else, started by an ordinary user with its menu entry's command, then
+#                     purged, on a root of the release (a code name of tools/releases; by default
+#                     today's stable): the one package, built on Debian 12, is for every release
+#                     there (tests/package/install-in-root.sh does the part inside the root)
 #   run               tools/build-and-run, which installs, builds and starts the quiz: as root with
-#                     nobody behind sudo, through sudo from a user, and as that user
-#                     (tests/package/run-in-root.sh does the part inside the root)
+#                     nobody behind sudo, through sudo from a user, and as that user, on a root of
+#                     this machine's own release, so that a run of the tests on each release shows
+#                     that the README's command works there (tests/package/run-in-root.sh does the
+#                     part inside the root)
 # Each window must come up as the quiz's, 540x449, and belong to the user it is started for, in
 # that user's session (home, runtime folder, display); it is closed, or Ctrl+C ends its run. The
 # whole run must end with exit code 0: the part inside the root checks each run's own ending.
-# Usage: fresh-root.sh install <package folder> | fresh-root.sh run
+# Usage: fresh-root.sh install <package folder> [<release>] | fresh-root.sh run
 . "$(dirname "$0")/../e2e/session.sh"
 project=$(cd "$(dirname "$0")/../.." && pwd)
-fresh=("$project/tools/test-on-fresh-debian" --x11)
+. "$project/tools/releases"
+usage="usage: $0 install <package folder> [${releases// /|}] | $0 run"
 
 # The user of the sudo group made in the root for the run.
 teacher=4301
@@ -23,19 +28,29 @@ teacher=4301
 # The windows the run shows, in order: "<uid> <HOME> <XDG_RUNTIME_DIR, - for any> <close|interrupt>".
 case ${1:-} in
 install)
+    [ $# -ge 2 ] && [ $# -le 3 ] || { echo "$usage" >&2; exit 2; }
+    release=${3:-$release_current}
+    release_number "$release" >/dev/null || { echo "fresh-root.sh: no release \"$release\" in tools/releases; $usage" >&2; exit 2; }
     debs=("$2"/lexitab_*_"$(dpkg --print-architecture)".deb)
     [ -f "${debs[0]}" ] || fail "no package in $2"
-    fresh+=(--no-project --put "${debs[0]}" --put "$project/tests/package/install-in-root.sh")
+    fresh=("$project/tools/test-on-fresh-debian" --release "$release" --x11 --no-project --put "${debs[0]}"
+        --put "$project/tests/package/install-in-root.sh")
     command=(bash install-in-root.sh)
     windows=("- /home/pupil - close") ;;
 run)
-    fresh+=(--put "$project/tests/package/run-in-root.sh")
+    [ $# = 1 ] || { echo "$usage" >&2; exit 2; }
+    release=$(release_of_host)
+    release_number "$release" >/dev/null \
+        || fail "this machine runs \"$release\", none of the releases of tools/releases: $releases"
+    fresh=("$project/tools/test-on-fresh-debian" --release "$release" --x11
+        --put "$project/tests/package/run-in-root.sh")
     command=(bash /root/run-in-root.sh "$teacher")
     # Root's own run ends with Ctrl+C, which must clean up as well as closing does.
     windows=("0 /root - interrupt" "$teacher /home/teacher /run/user/$teacher close"
         "$teacher /home/teacher /run/user/$teacher close") ;;
-*) echo "usage: $0 install <package folder> | run" >&2; exit 2 ;;
+*) echo "$usage" >&2; exit 2 ;;
 esac
+echo "on a fresh Debian $(release_number "$release") ($release) root"
 
 start_x
 "${fresh[@]}" --env DISPLAY="$DISPLAY" -- "${command[@]}" >"$work/program.err" 2>&1 &

@@ -1,11 +1,11 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Inside a fresh Debian 12 root, as root, with the package beside it in the working folder:
-# installs it with apt-get, which brings its declared dependencies and nothing else; starts the
-# menu entry's command as an ordinary user on $DISPLAY and waits for the program to end; checks
-# that it ended with exit code 0 and wrote nothing in the user's folders; purges the package and
-# checks that none of its files is left.
+# Inside a fresh Debian root of either release, as root, with the package beside it in the
+# working folder: installs it with apt-get, which brings its declared dependencies and nothing
+# else; starts the menu entry's command as an ordinary user on $DISPLAY and waits for the program
+# to end; checks that it ended with exit code 0 and wrote nothing in the user's folders; purges
+# the package and checks that none of its files is left.
 # Usage: install-in-root.sh   (run by tests/package/fresh-root.sh through tools/test-on-fresh-debian)
 set -eu
 fail() {

@@ -1,9 +1,10 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Lexitab team
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Inside a fresh Debian 12 root, as root, in the project's copy /root/lexitab: tools/build-and-run
-# run the ways a school runs it. Where it starts the quiz, tests/package/fresh-root.sh finds the
-# window on $DISPLAY, checks whose it is, and closes it or presses Ctrl+C. In this order:
+# Inside a fresh Debian root of either release, as root, in the project's copy /root/lexitab:
+# tools/build-and-run run the ways a school runs it. Where it starts the quiz,
+# tests/package/fresh-root.sh finds the window on $DISPLAY, checks whose it is, and closes it or
+# presses Ctrl+C. In this order:
 #   - a user who cannot use sudo, packages missing: told what to install and how; nothing changes
 #   - sudo, with a build folder the user cannot write: told so; nothing changes
 #   - root with nobody behind sudo, as in CI: installs everything; window 1, ended with Ctrl+C
