@@ -150,9 +150,11 @@ struct WindowWithoutPictures {
     {
         registerLookAlikeFonts();
         ui.setupUi(&host);
+        // Mutable: benchmark 1.8 (Debian 13) deprecates keeping a const value, which the compiler
+        // may still optimise around.
         for (int slot = 1; slot <= quiz::SlotCount; ++slot)
             QObject::connect(host.findChild<PictureSlot *>(QStringLiteral("Image%1").arg(slot)), &PictureSlot::clicked,
-                             &host, [slot] { benchmark::DoNotOptimize(slot); });
+                             &host, [slot]() mutable { benchmark::DoNotOptimize(slot); });
         ui.PageControl1->setFocus();
     }
 };

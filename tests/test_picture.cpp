@@ -175,15 +175,12 @@ private slots:
         QTest::newRow("kind name cut short") << QByteArray("\x0ATJpeg") << "ends inside its kind name";
         QTest::newRow("unknown kind") << withLength("\x09TPngImage", 4) + "abcd"
                                       << "Unknown picture kind \"TPngImage\"";
-        QTest::newRow("empty kind") << withLength(QByteArray(1, '\0'), 4) + "abcd"
-                                    << "Unknown picture kind \"\"";
-        QTest::newRow("no data length") << kind + "\x01\x02"
-                                        << "ends inside its data length";
+        QTest::newRow("empty kind") << (withLength(QByteArray(1, '\0'), 4) + "abcd") << "Unknown picture kind \"\"";
+        QTest::newRow("no data length") << (kind + "\x01\x02") << "ends inside its data length";
         QTest::newRow("data length past the end")
             << withLength(kind, quint32(jpeg.size() + 1)) + jpeg << "runs past the end";
         QTest::newRow("huge data length") << withLength(kind, 0xFFFFFFFFu) + jpeg << "runs past the end";
-        QTest::newRow("stray bytes") << jpegPayload(jpeg) + "xx"
-                                     << "2 stray bytes";
+        QTest::newRow("stray bytes") << (jpegPayload(jpeg) + "xx") << "2 stray bytes";
         QTest::newRow("no data") << withLength(kind, 0) << "Empty input file";
         QTest::newRow("not a JPEG") << jpegPayload("\x89PNG\r\n\x1A\n and so on") << "Not a JPEG file";
         QTest::newRow("headers cut off") << jpegPayload(jpeg.first(100)) << "JPEG datastream contains no image";

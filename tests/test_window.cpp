@@ -138,8 +138,8 @@ private slots:
         for (int page = 1; page <= 10; ++page) {
             QTest::addRow("Label%d", page + 2)
                 << page + 2 << QStringLiteral("TabSheet%1").arg(page) << QRect(page == 1 ? 23 : 31, 323, 449, 29)
-                << "Which picture shows a " + Questions[page - 1] + "?"
-                << "Arial" << 21 << centred << QColor() << QColor();
+                << ("Which picture shows a " + Questions[page - 1] + "?") << "Arial" << 21 << centred << QColor()
+                << QColor();
         }
         QTest::newRow("Label1") << 1 << "TForm1" << QRect(16, 400, 272, 40) << "Your school grades"
                                 << "Century Gothic" << 27 << centred << QColor("#F8A5F3") << QColor(Qt::white);

@@ -31,17 +31,20 @@ done
 grep -q 'created wm' "$work/weston.log" || fail "XWayland did not start: $(cat "$work/weston.log")"
 
 # wayland_requests <env-command...>: runs the program with the Wayland protocol traced, until its
-# window has been sized, and leaves the requests it sent in requests.log.
+# window has been sized, and leaves the requests it sent in requests.log, without the objects'
+# numbers. The trace names an object interface@number up to libwayland 1.22 (Debian 12), and
+# interface#number from 1.23 on (Debian 13).
 wayland_requests() {
     start_program "$program" env WAYLAND_DISPLAY=lexitab-test WAYLAND_DEBUG=client "$@"
     for _ in $(seq 600); do
-        grep -q 'xdg_toplevel@[0-9]*\.set_title' "$work/program.err" && break
+        grep -q 'xdg_toplevel[@#][0-9]*\.set_title' "$work/program.err" && break
         kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.err")"
         sleep 0.05
     done
-    grep -q 'xdg_toplevel@[0-9]*\.set_title' "$work/program.err" \
+    grep -q 'xdg_toplevel[@#][0-9]*\.set_title' "$work/program.err" \
         || fail "$*: no Wayland window after 30 s: $(tail -n 40 "$work/program.err")"
-    grep -o -- '-> xdg_toplevel@[0-9]*\.[a-z_]*([^)]*)' "$work/program.err" | sed 's/@[0-9]*//' >"$work/requests.log"
+    grep -o -- '-> xdg_toplevel[@#][0-9]*\.[a-z_]*([^)]*)' "$work/program.err" | sed 's/[@#][0-9]*//' \
+        >"$work/requests.log"
     kill "$program_pid"
     wait_program_exit
 }

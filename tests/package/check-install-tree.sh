@@ -32,7 +32,16 @@ else
 fi
 
 # validate-tree reads the metainfo file and checks that the menu entry it launches is there.
-appstreamcli validate-tree --no-net --pedantic "$root" || fail "appstreamcli validate-tree"
+# AppStream 1.0 (Debian 13) warns of a missing homepage, which the quiz, without a web site of
+# its own, has none to give; AppStream 0.16 (Debian 12) knows no such check, and refuses to be
+# told of one.
+overrides=""
+case $(appstreamcli --version) in
+*" 0."*) ;;
+*) overrides=--override=url-homepage-missing=info ;;
+esac
+# shellcheck disable=SC2086 # no option, or one
+appstreamcli validate-tree --no-net --pedantic $overrides "$root" || fail "appstreamcli validate-tree"
 
 for size in $icon_sizes; do
     icon=$tree/share/icons/hicolor/${size}x$size/apps/$id.png
