@@ -252,9 +252,34 @@
         return;
     }
     if (typeof qtLoad !== 'function') {
+        // Qt's loader is written in a JavaScript that browsers before 2020 (Safari before 14)
+        // cannot read: such a browser is told so rather than that the file is missing.
+        var readsLoader = true;
+        try {
+            new Function('var a = {}; a.b ??= a?.c;');
+        } catch (error) {
+            readsLoader = error.name !== 'SyntaxError';
+        }
+        if (!readsLoader) {
+            stop(unfit + 'it is too old for it.' + current, 'error');
+            return;
+        }
         stop('The quiz cannot start: the server did not send its file qtloader.js.' + again, 'error');
         keepForOffline();
         return;
+    }
+    // Qt follows the pixel ratio with addEventListener on a media query, which Safari has only
+    // since version 14; before it, the same listeners go through addListener.
+    var queries = window.MediaQueryList && MediaQueryList.prototype;
+    if (queries && typeof queries.addEventListener !== 'function' && typeof queries.addListener === 'function') {
+        queries.addEventListener = function (type, listener) {
+            if (type === 'change')
+                this.addListener(listener);
+        };
+        queries.removeEventListener = function (type, listener) {
+            if (type === 'change')
+                this.removeListener(listener);
+        };
     }
 
     // The program runs; the box is empty until the window's first frame.
@@ -304,6 +329,10 @@
             return;
         }
         qtLoad({
+            // The program is lexitab.wasm whatever name its runtime was built with.
+            locateFile: function (file) {
+                return /\.wasm$/.test(file) ? 'lexitab.wasm' : file;
+            },
             qt: {
                 entryFunction: window.lexitab_entry,
                 containerElements: [quiz],

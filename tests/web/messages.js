@@ -59,8 +59,9 @@ const cases = (site, built) => [
                 return /webgl/i.test(type) ? null : getContext.call(this, type, ...rest);
             };` },
     { name: 'media queries without addEventListener (Safari before 14)', runs: true,
+        // As there, where a media query is no EventTarget: nothing of the name to call.
         before: `for (const name of ['addEventListener', 'removeEventListener'])
-            Object.defineProperty(MediaQueryList.prototype, name, { value: undefined });` },
+            Object.defineProperty(MediaQueryList.prototype, name, { value: undefined, writable: true, configurable: true });` },
     { name: 'JavaScript turned off', scriptsOff: true },
 ];
 
