@@ -292,7 +292,9 @@
         quiz.classList.add('shown');
         root.dataset.state = 'running';
         // The keys go to the quiz from the start, as they would in its own window on a desktop.
-        var surface = quiz.shadowRoot && quiz.shadowRoot.querySelector('canvas');
+        // Qt puts its screen in a shadow tree of its own inside the box.
+        var host = quiz.querySelector('#qt-shadow-container');
+        var surface = host && host.shadowRoot && host.shadowRoot.querySelector('canvas');
         if (surface)
             surface.focus({ preventScroll: true });
     }

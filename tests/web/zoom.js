@@ -32,7 +32,10 @@ run(async (open) => {
     }
     // Qt follows the ratio on the resize event the zoom brings; its window's canvas, in the
     // quiz's box, then holds twice the pixels each way.
-    const canvasSize = `(() => { const c = document.getElementById('quiz').shadowRoot?.querySelector('canvas'); return c ? c.width + 'x' + c.height : 'no canvas'; })()`;
+    const canvasSize = `(() => {
+        const c = document.querySelector('#quiz #qt-shadow-container')?.shadowRoot?.querySelector('canvas');
+        return c ? c.width + 'x' + c.height : 'no canvas';
+    })()`;
     await page.waitFor(`${canvasSize} === '${2 * quizWidth}x${2 * quizHeight}'`, 'Qt did not draw at the doubled ratio', 60000)
         .catch(async (error) => {
             throw new Error(`${error.message}: the canvas holds ${await page.evaluate(canvasSize)} pixels; the zoomed viewport is ${width}x${height} CSS pixels at a device pixel ratio of ${ratio}`);

@@ -13,7 +13,7 @@ damaged=$out/build/lexitab-damaged.exe
 
 start_x
 make_prefix
-start_program "$(windows_path "$damaged")" wine
+start_program "$(windows_path "$damaged")" "${wine_start[@]}"
 find_window lexitab-damaged
 [ -z "$(xdotool search --name '^Lexitab$' 2>/dev/null)" ] || fail "the quiz window exists"
 client_geometry

@@ -6,6 +6,10 @@
 # Source it; it stops only the Wine server of its own prefix.
 
 export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
+# How the program is started: by Wine, without the temporary folder session.sh gives a Linux
+# program, since Debian 13's Wine 10 aborts at its start ("free(): invalid pointer") when TMPDIR
+# names another folder than /tmp. The program still writes nothing outside what it is given.
+wine_start=(env -u TMPDIR wine)
 # No menu entries written into the home folder, and no offer to install Mono or Gecko.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 
