@@ -19,14 +19,9 @@ msiexec /i "$(windows_path "$msi")" /qn
 start_program "$installed_program" "${wine_start[@]}"
 find_window
 
-# Windows hands the window manager the program's small and large icons. Wine 10 (Debian 13)
-# hands on only the large one of the two the program sets; Wine 8 (Debian 12) both.
+# Windows hands the window manager the program's small and large icons.
 shown=$(xprop -len 4000000 -id "$window" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p' | sort -n | xargs)
-case $(wine --version) in
-wine-[0-9].*) expected="16x16 32x32" ;;
-*) expected="32x32" ;;
-esac
-[ "$shown" = "$expected" ] || fail "the window's icon has the sizes \"$shown\", not \"$expected\""
+[ "$shown" = "16x16 32x32" ] || fail "the window's icon has the sizes \"$shown\", not \"16x16 32x32\""
 
 # The window's Windows frame sits where the formula puts it in the middle of the desktop. Wine
 # leaves drawing the frame to the window manager but keeps the room of Windows' title bar, so
