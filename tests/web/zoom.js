@@ -31,22 +31,29 @@ run(async (open) => {
         return;
     }
     // Qt follows the ratio on the resize event the zoom brings; its window's canvas, in the
-    // quiz's box, then holds twice the pixels each way.
+    // quiz's box, then holds the new ratio's pixels each way: twice as many, or, where the engine
+    // zooms by its own steps (WebKit: 1.2 to the fourth power), as many as that ratio gives.
     const canvasSize = `(() => {
         const c = document.querySelector('#quiz #qt-shadow-container')?.shadowRoot?.querySelector('canvas');
         return c ? c.width + 'x' + c.height : 'no canvas';
     })()`;
-    await page.waitFor(`${canvasSize} === '${2 * quizWidth}x${2 * quizHeight}'`, 'Qt did not draw at the doubled ratio', 60000)
+    const drawn = `${Math.round(ratio * quizWidth)}x${Math.round(ratio * quizHeight)}`;
+    await page.waitFor(`${canvasSize} === '${drawn}'`, `Qt did not draw at the new ratio (${drawn} pixels)`, 60000)
         .catch(async (error) => {
             throw new Error(`${error.message}: the canvas holds ${await page.evaluate(canvasSize)} pixels; the zoomed viewport is ${width}x${height} CSS pixels at a device pixel ratio of ${ratio}`);
         });
 
     const r = await session.quizRect();
-    if (r.width !== quizWidth || r.height !== quizHeight)
+    // At a ratio of the engine's own steps, the layout leaves fractions of a CSS pixel.
+    if (Math.round(r.width) !== quizWidth || Math.round(r.height) !== quizHeight)
         throw new Error(`zoomed, the quiz is ${r.width}x${r.height} CSS pixels`);
     if (r.x < 0 || r.y < 0)
         throw new Error(`zoomed, the quiz starts at ${r.x},${r.y}, outside the page`);
 
+    if (ratio !== 2) {
+        console.log(`${page.engine} zoomed to a device pixel ratio of ${ratio}: the quiz is drawn at it, ${drawn} pixels`);
+        return;
+    }
     // The screenshot is in device pixels: the quiz twice as large. Drawn at the new ratio, the
     // tab row's text has its edges at device pixels; stretched from the old ratio, every 2x2
     // block of device pixels would be of one colour. Qt redraws a moment after the zoom.
