@@ -39,7 +39,7 @@ file(REMOVE_RECURSE ${OUT})
 
 if(FOR STREQUAL "windows")
     set(carried "Lexitab for Windows carries these libraries inside lexitab.exe.")
-    set(qt_parts "Core, Gui, Widgets and the Windows platform plugin")
+    set(qt_parts "Core, Gui, Widgets, the Windows platform plugin and the Windows styles' plugin")
     set(qt_licence "GNU LGPL 3.0 (LGPL-3.0-only.txt)")
 elseif(FOR STREQUAL "web")
     set(carried "Lexitab in the browser carries these libraries inside lexitab.wasm and lexitab.js, and
