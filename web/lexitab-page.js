@@ -182,20 +182,20 @@
     function register() {
         var workers = navigator.serviceWorker;
         return workers.register('sw.js').then(function (registration) {
-                registration.addEventListener('updatefound', function () { follow(registration, registration.installing); });
-                if (registration.installing)
-                    follow(registration, registration.installing);
-                else
-                    takeOver(registration);
-                // The browser looks for a new version on its own only now and then: this tab,
-                // whose program has loaded, asks on every visit, so that a new version (or one
-                // that failed to install during an upload) is tried at once.
-                if (!registration.installing)
-                    return registration.update();
-            }).catch(function (reason) {
-                console.warn((workers.controller ? 'Lexitab: the browser could not look for a new version of the page: '
-                    : 'Lexitab: the page will not work offline: ') + String(reason));
-            });
+            registration.addEventListener('updatefound', function () { follow(registration, registration.installing); });
+            if (registration.installing)
+                follow(registration, registration.installing);
+            else
+                takeOver(registration);
+            // The browser looks for a new version on its own only now and then: this tab,
+            // whose program has loaded, asks on every visit, so that a new version (or one
+            // that failed to install during an upload) is tried at once.
+            if (!registration.installing)
+                return registration.update();
+        }).catch(function (reason) {
+            console.warn((workers.controller ? 'Lexitab: the browser could not look for a new version of the page: '
+                : 'Lexitab: the page will not work offline: ') + String(reason));
+        });
     }
 
     // A new version that has installed beside the one serving the page replaces it when a tab

@@ -32,15 +32,11 @@ cd "$(dirname "$0")/../.."
 . tools/releases
 if [ "$(release_of_host)" != "$release_package" ]; then
     echo "check-package.sh: checking in a fresh Debian $(release_number "$release_package") root, where the package is built"
-    # The output folder by its full path without symlinks, which it keeps in the root; one
-    # outside the checkout is shared with the root as well.
-    project=$(pwd -P)
+    # The output folder by its full path without symlinks, which it keeps in the root.
     out=$(realpath -m -- "$out")
     # shellcheck disable=SC2086 # no option, or the option and its value
-    set -- -- tests/package/check-package.sh $cross "$out"
-    case $out/ in "$project"/*) ;; *) set -- --bind "$out" "$@" ;; esac
-    exec tools/test-on-fresh-debian --release "$release_package" --here \
-        --env LEXITAB_CROSS_TESTS="${LEXITAB_CROSS_TESTS:-}" "$@"
+    in_release_root "$release_package" "$out" --env LEXITAB_CROSS_TESTS="${LEXITAB_CROSS_TESTS:-}" -- \
+        tests/package/check-package.sh $cross "$out"
 fi
 
 failures=0
