@@ -14,6 +14,13 @@
     var status = document.getElementById('status');
     var error = document.getElementById('error');
     var root = document.documentElement;
+    // The version of the page's files this tab started with, which index.html asks for this
+    // script by (web/make-page writes it there): the program is asked for by it too, so that a new
+    // version taking over while the tab loads hands it no file of its own (sw.js.in).
+    var script = document.currentScript;
+    var asked = script && /\?v=([0-9a-f]{16})$/.exec(script.src);
+    var version = asked ? asked[1] : '';
+    var byVersion = version ? '?v=' + version : '';
     var stopped = false;
     var started = false;
     root.dataset.state = 'loading';
@@ -53,7 +60,7 @@
     if (typeof plainFetch === 'function') {
         window.fetch = function (resource) {
             var answer = plainFetch.apply(this, arguments);
-            if (!/(^|\/)lexitab\.(js|wasm)$/.test(String(resource)))
+            if (!/(^|\/)lexitab\.(js|wasm)(\?|$)/.test(String(resource)))
                 return answer;
             return answer.then(function (response) {
                 if (!response.ok)
@@ -282,9 +289,14 @@
         };
     }
 
-    // The program runs; the box is empty until the window's first frame.
+    // The program runs; the box is empty until the window's first frame. The worker serving the
+    // tab hears of it: once the page's only tab runs the worker's version, the copies of earlier
+    // versions go.
     function running() {
         started = true;
+        var workers = navigator.serviceWorker;
+        if (workers && workers.controller && version)
+            workers.controller.postMessage({ lexitab: 'running', version: version });
         keepForOffline();
         if (stopped)
             return;
@@ -314,7 +326,7 @@
     // that it failed, so the file is asked for once more for the server's answer, which the
     // watch on fetch above turns into the message.
     var program = document.createElement('script');
-    program.src = 'lexitab.js';
+    program.src = 'lexitab.js' + byVersion;
     program.onerror = function () {
         keepForOffline();
         fetch('lexitab.js', { cache: 'no-store' }).then(function (response) {
@@ -333,7 +345,7 @@
         qtLoad({
             // The program is lexitab.wasm whatever name its runtime was built with.
             locateFile: function (file) {
-                return /\.wasm$/.test(file) ? 'lexitab.wasm' : file;
+                return /\.wasm$/.test(file) ? 'lexitab.wasm' + byVersion : file;
             },
             qt: {
                 entryFunction: window.lexitab_entry,

@@ -123,9 +123,23 @@ class Page extends PageBase {
         return this.browser.send(method, params, this.sessionId);
     }
 
+    // newTab(): another tab beside this one, of the same storage, caches and service workers, at
+    // the same viewport. Its close() closes it alone; this one's closes both.
+    async newTab() {
+        const { targetId } = await this.browser.send('Target.createTarget', { url: 'about:blank', browserContextId: this.browserContextId });
+        const { sessionId } = await this.browser.send('Target.attachToTarget', { targetId, flatten: true });
+        const tab = new Page(this.browser, sessionId, targetId, this.browserContextId);
+        tab.beside = true;
+        await tab.send('Page.enable');
+        await tab.send('Runtime.enable');
+        await tab.setViewport(this.viewport);
+        return tab;
+    }
+
     async close() {
         await this.browser.send('Target.closeTarget', { targetId: this.targetId }).catch(() => {});
-        await this.browser.send('Target.disposeBrowserContext', { browserContextId: this.browserContextId }).catch(() => {});
+        if (!this.beside)
+            await this.browser.send('Target.disposeBrowserContext', { browserContextId: this.browserContextId }).catch(() => {});
     }
 
     waitEvent(method, test = () => true, ms = 60000) {

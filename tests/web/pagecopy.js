@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The page of tools/build-web with another program of the same build in the quiz's place: the
-// damaged quiz of the start-up error test, the bare window of the first-paint benchmark.
+// damaged quiz of the start-up error test, the bare window of the first-paint benchmark; and
+// other versions of the page, finished by web/make-page as the build finishes it.
 'use strict';
 
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
+
+const makePage = path.join(__dirname, '..', '..', 'web', 'make-page');
 
 // copyPageWithProgram(site, folder, program): copies the page folder `site` to `folder` (a new
 // path) and puts `program`.js and .wasm in as lexitab.js and lexitab.wasm, without the quiz's
@@ -25,4 +29,31 @@ function copyPageWithProgram(site, folder, program) {
     }
 }
 
-module.exports = { copyPageWithProgram };
+// filesUnder(folder): the paths of every file in the folder and its sub-folders.
+function filesUnder(folder) {
+    return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+        const file = path.join(folder, entry.name);
+        return entry.isDirectory() ? filesUnder(file) : [file];
+    });
+}
+
+// versionOf(folder): the version web/make-page wrote into the folder's worker.
+function versionOf(folder) {
+    return /const version = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(folder, 'sw.js'), 'utf8'))[1];
+}
+
+// remakePage(folder, change): the finished page in `folder` taken back to what the install lays
+// out (what web/make-page adds goes, and index.html asks for no version yet), changed by
+// change(folder), and finished anew: another version of the page.
+function remakePage(folder, change) {
+    for (const file of filesUnder(folder).filter((file) => /\.(gz|br)$/.test(file)))
+        fs.rmSync(file);
+    fs.rmSync(path.join(folder, 'sw.js'));
+    fs.rmSync(path.join(folder, 'licences', 'index.html'));
+    const index = path.join(folder, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(/\?v=[0-9a-f]{16}"/g, '?v=@VERSION@"'));
+    change(folder);
+    execFileSync(makePage, [folder], { stdio: 'inherit' });
+}
+
+module.exports = { copyPageWithProgram, filesUnder, versionOf, remakePage };

@@ -16,26 +16,11 @@
 // Usage: node redeploy.js <tools/build-web output folder>
 'use strict';
 
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { run, siteArgument, pageFiles, sleep } = require('./session');
-
-const makePage = path.join(__dirname, '..', '..', 'web', 'make-page');
-
-// versionOf(folder): the version web/make-page wrote into the folder's worker.
-function versionOf(folder) {
-    return /const version = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(folder, 'sw.js'), 'utf8'))[1];
-}
-
-// filesUnder(folder): the paths of every file in the folder and its sub-folders.
-function filesUnder(folder) {
-    return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
-        const file = path.join(folder, entry.name);
-        return entry.isDirectory() ? filesUnder(file) : [file];
-    });
-}
+const { versionOf, remakePage } = require('./pagecopy');
 
 // withoutWasmCopies(folder): the folder without the compressed copies of its program.
 function withoutWasmCopies(folder) {
@@ -46,15 +31,11 @@ function withoutWasmCopies(folder) {
 // secondVersion(site, folder): the page of `site` with a mark in index.html, finished anew.
 function secondVersion(site, folder) {
     fs.cpSync(site, folder, { recursive: true, dereference: true });
-    // Back to what the install lays out: what web/make-page adds goes.
-    for (const file of filesUnder(folder).filter((file) => /\.(gz|br)$/.test(file)))
-        fs.rmSync(file);
-    fs.rmSync(path.join(folder, 'sw.js'));
-    fs.rmSync(path.join(folder, 'licences', 'index.html'));
-    const index = path.join(folder, 'index.html');
-    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<meta charset="utf-8">',
-        '<meta charset="utf-8">\n<meta name="lexitab-test-version" content="2">'));
-    execFileSync(makePage, [folder], { stdio: 'inherit' });
+    remakePage(folder, () => {
+        const index = path.join(folder, 'index.html');
+        fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<meta charset="utf-8">',
+            '<meta charset="utf-8">\n<meta name="lexitab-test-version" content="2">'));
+    });
     withoutWasmCopies(folder);
 }
 
@@ -196,12 +177,15 @@ run(async (open) => {
         await expectKept(first, 'with sw.js cut short');
         await told(/Lexitab: sw\.js on the server is cut short/, 'that sw.js is cut short');
 
-        // The upload complete: the next visit installs the new version, the one after shows it.
+        // The upload complete: the next visit installs the new version, the one after shows it,
+        // and the old version's copies go then.
         fullCopy(second);
         await reloadShowing('first', 'just after the upload');
         await lookForUpdate();
-        await expectKept(next, 'after the upload');
+        await page.waitFor(`navigator.serviceWorker.getRegistration().then((registration) => registration.active && !registration.waiting)`,
+            'the new version did not take over', 60000);
         await reloadShowing('second', 'after the upload');
+        await expectKept(next, 'after the upload');
         await portalKept('after the update');
 
         // The page taken down, on each kind of server: on the next visit the browser still shows
