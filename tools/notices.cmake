@@ -104,12 +104,15 @@ component(libjpeg-turbo "libjpeg-turbo" ${jpeg_version}
     FILES ${SOURCES}/libjpeg-turbo/debian/copyright ${SOURCES}/libjpeg-turbo/LICENSE.md
           ${SOURCES}/libjpeg-turbo/README.ijg)
 
-attribution_version(version freetype)
-component(freetype "FreeType (bundled with Qt)" ${version}
-    "FreeType License (FTL.TXT); portions of this software are copyright The FreeType Project
-    (www.freetype.org), all rights reserved" "${qt_package}"
-    FILES ${qt3rd}/freetype/LICENSE.txt ${qt3rd}/freetype/docs/FTL.TXT ${qt3rd}/freetype/BDF-LICENSE.txt
-          ${qt3rd}/freetype/PCF-LICENSE.txt ${qt3rd}/freetype/ZLIB-LICENSE.txt)
+# The browser's fonts are drawn by FreeType; on Windows, Windows draws them (tools/build-windows).
+if(FOR STREQUAL "web")
+    attribution_version(version freetype)
+    component(freetype "FreeType (bundled with Qt)" ${version}
+        "FreeType License (FTL.TXT); portions of this software are copyright The FreeType Project
+        (www.freetype.org), all rights reserved" "${qt_package}"
+        FILES ${qt3rd}/freetype/LICENSE.txt ${qt3rd}/freetype/docs/FTL.TXT ${qt3rd}/freetype/BDF-LICENSE.txt
+              ${qt3rd}/freetype/PCF-LICENSE.txt ${qt3rd}/freetype/ZLIB-LICENSE.txt)
+endif()
 attribution_version(version harfbuzz-ng)
 component(harfbuzz "HarfBuzz (bundled with Qt)" ${version} "MIT (\"Old MIT\")" "${qt_package}"
     FILES ${qt3rd}/harfbuzz-ng/COPYING)
