@@ -56,4 +56,15 @@ function remakePage(folder, change) {
     execFileSync(makePage, [folder], { stdio: 'inherit' });
 }
 
-module.exports = { copyPageWithProgram, filesUnder, versionOf, remakePage };
+// schoolSite(site, work): a school's site in the folder `work`, the page of `site` in its
+// sub-folder quiz/: the site's root, the page's folder, and where another version of the page may
+// be made before it is copied over the first.
+function schoolSite(site, work) {
+    const root = path.join(work, 'root');
+    const quiz = path.join(root, 'quiz');
+    fs.mkdirSync(root);
+    fs.cpSync(site, quiz, { recursive: true, dereference: true });
+    return { root, quiz, second: path.join(work, 'second') };
+}
+
+module.exports = { copyPageWithProgram, filesUnder, versionOf, remakePage, schoolSite };

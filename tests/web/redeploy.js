@@ -20,7 +20,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { run, siteArgument, pageFiles, sleep } = require('./session');
-const { versionOf, remakePage } = require('./pagecopy');
+const { versionOf, remakePage, schoolSite } = require('./pagecopy');
 
 // withoutWasmCopies(folder): the folder without the compressed copies of its program.
 function withoutWasmCopies(folder) {
@@ -53,12 +53,8 @@ run(async (open) => {
     const site = siteArgument();
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lexitab-redeploy.'));
     try {
-        const root = path.join(work, 'root');
-        const quiz = path.join(root, 'quiz');
-        const second = path.join(work, 'second');
-        fs.mkdirSync(root);
+        const { root, quiz, second } = schoolSite(site, work);
         otherApp(root);
-        fs.cpSync(site, quiz, { recursive: true, dereference: true });
         withoutWasmCopies(quiz);
         // What the server does with a file it lacks: 'plain' answers 404, 'redirect' sends the
         // browser to its own page, 'fallback' answers with that page.

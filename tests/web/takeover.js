@@ -18,7 +18,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { run, siteArgument } = require('./session');
-const { copyPageWithProgram, versionOf, remakePage } = require('./pagecopy');
+const { copyPageWithProgram, versionOf, remakePage, schoolSite } = require('./pagecopy');
 
 // Runs in the held tab before the page's own scripts: its request for lexitab.wasm waits until
 // the test lets it go (lexitabTest.release()).
@@ -41,11 +41,7 @@ run(async (open) => {
     const built = path.join(path.dirname(site), 'build', 'web');
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lexitab-takeover.'));
     try {
-        const root = path.join(work, 'root');
-        const quiz = path.join(root, 'quiz');
-        const second = path.join(work, 'second');
-        fs.mkdirSync(root);
-        fs.cpSync(site, quiz, { recursive: true, dereference: true });
+        const { root, quiz, second } = schoolSite(site, work);
         copyPageWithProgram(site, second, path.join(built, 'lexitab-baseline'));
         remakePage(second, () => {});
         const first = versionOf(quiz), next = versionOf(second);
