@@ -65,7 +65,7 @@ async function main() {
             let times;
             while (Date.now() < end) {
                 times = await page.evaluate(`(() => {
-                    const wasm = performance.getEntriesByType('resource').find((entry) => /lexitab\\.wasm$/.test(entry.name));
+                    const wasm = performance.getEntriesByType('resource').find((entry) => /lexitab\\.wasm(\\?|$)/.test(entry.name));
                     return { paint: window.__firstVisit ? window.__firstVisit.paint : 0, state: document.documentElement.dataset.state,
                              download: wasm ? wasm.responseEnd : 0,
                              bytes: performance.getEntriesByType('resource').reduce((sum, entry) => sum + (entry.transferSize || 0),
