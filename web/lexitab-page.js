@@ -4,7 +4,8 @@
 // Starts the quiz in the page's box through Qt's loader (qtLoad, which puts the quiz's screen
 // and its window's canvas in the box), shows what stops it instead of the quiz, and has the
 // service worker (sw.js) keep the page's files for the next visit without network.
-// The page's state is in <html data-state>: loading, running, error or exited.
+// The page's state is in <html data-state>: loading, running, error or exited; <html data-worker>
+// is "checked" once it has looked for a new version on the server.
 // Written for old browsers too (no arrow functions, let or classes), so that one which cannot
 // run the quiz still reads far enough to say so.
 'use strict';
@@ -148,6 +149,10 @@
                     ? 'Lexitab: the browser could not look for a new version of the page: the server did not answer.'
                     : 'Lexitab: sw.js on the server is cut short or is not the page\'s own (is the upload complete?): '
                         + (workers.controller ? 'the browser keeps the version it has.' : 'the page will not work offline.'));
+            }).then(function () {
+                // The look for a new version is over (a new version found is being kept, if
+                // any): <html data-worker>, for whoever watches the page, as data-state is.
+                root.dataset.worker = 'checked';
             });
         });
     }

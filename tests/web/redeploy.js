@@ -112,9 +112,15 @@ run(async (open) => {
                 await new Promise((resolve) => setTimeout(resolve, 100));
             return !registration.installing;
         })`, 'the new worker did not finish installing', 120000);
+        // What each visit does on its own once the quiz runs: look for a new version, and let it
+        // install (or fail to), before the test changes what the server has.
+        const settled = (when) => page.waitFor(`document.documentElement.dataset.worker === 'checked' &&
+            navigator.serviceWorker.getRegistration().then((registration) => !registration || !registration.installing)`,
+        `${when}: the page's look for a new version did not end`, 120000);
         const reloadShowing = async (version, when) => {
             await page.reload();
             await session.waitForQuiz().catch((error) => { throw new Error(`${when}: ${error.message}`); });
+            await settled(when);
             const got = await shown();
             if (got !== version)
                 throw new Error(`${when}: the tab shows the ${got} version, not the ${version}`);
