@@ -151,8 +151,12 @@
                         + (workers.controller ? 'the browser keeps the version it has.' : 'the page will not work offline.'));
             }).then(function () {
                 // The look for a new version is over (a new version found is being kept, if
-                // any): <html data-worker>, for whoever watches the page, as data-state is.
+                // any): <html data-worker>, for whoever watches the page, as data-state is. Only
+                // now does the worker hear that the tab runs its version, so that a newer one
+                // being kept is known to it when it drops the copies of earlier ones (sw.js.in).
                 root.dataset.worker = 'checked';
+                if (started && version && workers.controller)
+                    workers.controller.postMessage({ lexitab: 'running', version: version });
             });
         });
     }
@@ -295,13 +299,10 @@
     }
 
     // The program runs; the box is empty until the window's first frame. The worker serving the
-    // tab hears of it: once the page's only tab runs the worker's version, the copies of earlier
-    // versions go.
+    // tab hears of it once the tab has looked for a new version (keepForOffline): when the page's
+    // only tab runs the worker's version, the copies of earlier versions go.
     function running() {
         started = true;
-        var workers = navigator.serviceWorker;
-        if (workers && workers.controller && version)
-            workers.controller.postMessage({ lexitab: 'running', version: version });
         keepForOffline();
         if (stopped)
             return;
