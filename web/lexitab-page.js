@@ -172,9 +172,13 @@
     // 'cut' where sw.js is not whole or not the page's own while the quiz is still there (an
     // upload under way); 'unreachable' where the server did not answer, which never counts as
     // gone: offline, the copies are what the page is for.
+    // sw.js is asked for with "reload", which also replaces the browser's own copy of it: the
+    // browser asks the server whether that copy is still the one before it installs a new
+    // version, and a server that tells a change by Last-Modified alone (whole seconds) says yes
+    // to a copy cut short in the second the upload completed, for as long as the file stays.
     function serverState() {
         var script = /javascript|ecmascript/i;
-        return fetch('sw.js', { cache: 'no-store' }).then(function (response) {
+        return fetch('sw.js', { cache: 'reload' }).then(function (response) {
             if (response.status === 404 || response.status === 410)
                 return 'gone';
             var fits = response.ok && !response.redirected && script.test(response.headers.get('Content-Type') || '');

@@ -55,6 +55,8 @@ run(async (open) => {
     try {
         const { root, quiz, second } = schoolSite(site, work);
         otherApp(root);
+        // Read once: the browser may still ask while the test's folders are being removed.
+        const missingPage = fs.readFileSync(path.join(root, 'missing.html'));
         withoutWasmCopies(quiz);
         // What the server does with a file it lacks: 'plain' answers 404, 'redirect' sends the
         // browser to its own page, 'fallback' answers with that page.
@@ -65,7 +67,7 @@ run(async (open) => {
             if (lacking === 'redirect')
                 response.writeHead(302, { Location: '/missing.html' }).end();
             else
-                response.writeHead(200, { 'Content-Type': 'text/html' }).end(fs.readFileSync(path.join(root, 'missing.html')));
+                response.writeHead(200, { 'Content-Type': 'text/html' }).end(missingPage);
             return true;
         };
         secondVersion(site, second);
@@ -180,8 +182,14 @@ run(async (open) => {
         await told(/Lexitab: sw\.js on the server is cut short/, 'that sw.js is cut short');
 
         // The upload complete: the next visit installs the new version, the one after shows it,
-        // and the old version's copies go then.
+        // and the old version's copies go then. The upload ends within the second the browser
+        // got sw.js cut short: a server that tells a change by Last-Modified alone (whole
+        // seconds) answers "not modified" to the browser asking whether its cut copy is still
+        // the one.
+        const cutAt = fs.statSync(path.join(quiz, 'sw.js')).mtime;
         fullCopy(second);
+        for (const file of ['sw.js', 'sw.js.gz', 'sw.js.br'])
+            fs.utimesSync(path.join(quiz, file), cutAt, cutAt);
         await reloadShowing('first', 'just after the upload');
         await lookForUpdate();
         await page.waitFor(`navigator.serviceWorker.getRegistration().then((registration) => registration.active && !registration.waiting)`,

@@ -54,7 +54,14 @@ function serve(root, port = 0, { hook } = {}) {
                 break;
             }
         }
-        const stat = fs.statSync(sent);
+        let stat;
+        try {
+            stat = fs.statSync(sent);
+        } catch {
+            // Gone since it was looked for (a test removing its folders).
+            response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+            return;
+        }
         const headers = {
             'Content-Type': types[path.extname(file)] || 'application/octet-stream',
             'Content-Length': stat.size,
@@ -71,7 +78,7 @@ function serve(root, port = 0, { hook } = {}) {
         if (request.method === 'HEAD')
             response.end();
         else
-            fs.createReadStream(sent).pipe(response);
+            fs.createReadStream(sent).on('error', () => response.destroy()).pipe(response);
     });
     return new Promise((resolve, reject) => {
         server.once('error', reject);
