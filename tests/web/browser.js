@@ -87,12 +87,17 @@ class Browser {
     // newPage(): a new tab in a browser context of its own (its own storage and caches).
     async newPage({ width = 1024, height = 768, scale = 1 } = {}) {
         const { browserContextId } = await this.send('Target.createBrowserContext', { disposeOnDetach: true });
+        return this.tabIn(browserContextId, { width, height, scale });
+    }
+
+    // tabIn(browserContextId, viewport): a new tab of that browser context, ready to be driven.
+    async tabIn(browserContextId, viewport) {
         const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId });
         const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
         const page = new Page(this, sessionId, targetId, browserContextId);
         await page.send('Page.enable');
         await page.send('Runtime.enable');
-        await page.setViewport({ width, height, scale });
+        await page.setViewport(viewport);
         return page;
     }
 
@@ -126,13 +131,8 @@ class Page extends PageBase {
     // newTab(): another tab beside this one, of the same storage, caches and service workers, at
     // the same viewport. Its close() closes it alone; this one's closes both.
     async newTab() {
-        const { targetId } = await this.browser.send('Target.createTarget', { url: 'about:blank', browserContextId: this.browserContextId });
-        const { sessionId } = await this.browser.send('Target.attachToTarget', { targetId, flatten: true });
-        const tab = new Page(this.browser, sessionId, targetId, this.browserContextId);
+        const tab = await this.browser.tabIn(this.browserContextId, this.viewport);
         tab.beside = true;
-        await tab.send('Page.enable');
-        await tab.send('Runtime.enable');
-        await tab.setViewport(this.viewport);
         return tab;
     }
 

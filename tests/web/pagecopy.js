@@ -67,4 +67,4 @@ function schoolSite(site, work) {
     return { root, quiz, second: path.join(work, 'second') };
 }
 
-module.exports = { copyPageWithProgram, filesUnder, versionOf, remakePage, schoolSite };
+module.exports = { copyPageWithProgram, versionOf, remakePage, schoolSite };
