@@ -6,10 +6,10 @@
 // half done (the new sw.js there, lexitab.wasm cut short; then sw.js itself cut short) must go
 // on showing the old quiz; once the upload is complete, the new version replaces it; when the
 // page is taken down, the browser drops its copies instead of showing the old quiz for ever,
-// on a server that answers 404 for what it lacks, on one that redirects to its own page and on
-// one that answers with its own page. The site has another app with a service worker at its
-// root, whose worker no state of the quiz may touch, also not a copy of the page without its
-// sw.js.
+// on a server that answers 404 for what it lacks, on one that answers 410 Gone, on one that
+// redirects to its own page and on one that answers with its own page. The site has another
+// app with a service worker at its root, whose worker no state of the quiz may touch, also not
+// a copy of the page without its sw.js.
 // The second version is the page with a changed index.html, finished by web/make-page as the
 // build finishes it. Neither version has compressed copies of lexitab.wasm, so that the cut
 // file is what the server sends (as a server without static compression does).
@@ -58,13 +58,20 @@ run(async (open) => {
         // Read once: the browser may still ask while the test's folders are being removed.
         const missingPage = fs.readFileSync(path.join(root, 'missing.html'));
         withoutWasmCopies(quiz);
-        // What the server does with a file it lacks: 'plain' answers 404, 'redirect' sends the
-        // browser to its own page, 'fallback' answers with that page.
+        // What the server does with a file it lacks, and how the test names it. 410 comes last:
+        // chromium keeps a 410 answer without cache headers as fresh for ever, so a visit to the
+        // page put back after it would get that answer again without asking (a reload asks).
+        const servers = {
+            plain: 'that answers with 404', redirect: 'that answers with a redirect',
+            fallback: 'that answers with its own page', gone: 'that answers with 410 Gone',
+        };
         let lacking = 'plain';
         const hook = (request, response, name) => {
             if (lacking === 'plain' || fs.existsSync(path.join(root, name.endsWith('/') ? `${name}index.html` : name)))
                 return false;
-            if (lacking === 'redirect')
+            if (lacking === 'gone')
+                response.writeHead(410, { 'Content-Type': 'text/plain' }).end('Gone');
+            else if (lacking === 'redirect')
                 response.writeHead(302, { Location: '/missing.html' }).end();
             else
                 response.writeHead(200, { 'Content-Type': 'text/html' }).end(missingPage);
@@ -201,21 +208,20 @@ run(async (open) => {
         // The page taken down, on each kind of server: on the next visit the browser still shows
         // its copy, then drops the page's worker and copies, and nothing else; the visit after
         // that finds what the server has, no quiz. Then it is put back for the next kind.
-        for (const kind of ['plain', 'redirect', 'fallback']) {
+        for (const kind of Object.keys(servers)) {
             lacking = kind;
             fs.rmSync(quiz, { recursive: true });
             await page.reload();
             await page.waitFor(`navigator.serviceWorker.getRegistrations().then(async (registrations) =>
                 !registrations.some((r) => r.scope === '${session.url}') && (await caches.keys()).every((key) => !key.startsWith('lexitab ')))`,
-            `on a server that answers ${kind === 'plain' ? 'with 404' : kind === 'redirect' ? 'with a redirect' : 'with its own page'}` +
-                ', the browser still keeps the page taken down', 60000).catch(async (error) => {
+            `on a server ${servers[kind]}, the browser still keeps the page taken down`, 60000).catch(async (error) => {
                 throw new Error(`${error.message}: ${JSON.stringify(await kept())}`);
             });
             await portalKept(`after the page was taken down (${kind})`);
             await page.reload();
             if (await page.evaluate(`document.getElementById('quiz') !== null`))
                 throw new Error(`the page taken down (${kind}) still shows the quiz`);
-            if (kind !== 'fallback') {
+            if (kind !== 'gone') {
                 fs.mkdirSync(quiz);
                 fullCopy(second);
                 withoutWasmCopies(quiz);
