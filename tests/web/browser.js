@@ -12,6 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { PageBase } = require('./page');
+const { pageTouchesExpression } = require('./synthetic-touch');
 const { findProgram, endProgram, Calls } = require('./programs');
 const { decodePng } = require('./png');
 
@@ -204,6 +205,8 @@ class Page extends PageBase {
     // in a touchEnd (none: all of them).
     async touchDown(x, y, finger = 0) {
         this.fingerDown(finger, x, y);
+        // The page's script keeps track of the fingers, for touchCancelOne().
+        await this.evaluate(pageTouchesExpression({ op: 'watch' }));
         await this.sendTouch('touchStart');
     }
 
@@ -221,6 +224,16 @@ class Page extends PageBase {
         await this.fingerEnds(x, y, finger, 'touchCancel');
         this.fingers.clear();
         await this.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+    }
+
+    // touchCancelOne(x, y, finger): the pointercancel is made by the page's script (DevTools'
+    // touchCancel takes every finger), and the real finger lifted after it, its pointerup stopped
+    // before the page sees it.
+    async touchCancelOne(x, y, finger = 0) {
+        await this.fingerEnds(x, y, finger, 'touchCancelOne');
+        await this.evaluate(pageTouchesExpression({ op: 'cancel', only: true, swallowEnds: 1, x, y }));
+        await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: finger }] });
+        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerup of the cancelled finger', 10000);
     }
 
     sendTouch(type) {

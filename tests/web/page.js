@@ -31,6 +31,10 @@
 //   touchCancel(x, y, finger)           the system takes the touch over (a scroll, a swipe from
 //                                       the screen's edge, a long press) with that finger there:
 //                                       touchcancel of every finger down, and no touchend
+//   touchCancelOne(x, y, finger)        the system takes that finger alone over (a palm the
+//                                       screen rejects), there; the others stay down: made by the
+//                                       page's script in every engine, whose automation cancels
+//                                       all fingers or none
 //   storageTypes()                      the kinds of storage the page's origin uses, or null
 //                                       where the browser does not tell
 // and says in `supports` which of the optional ones it has (zoom, offline, touch, touchCancel,
@@ -130,6 +134,10 @@ class PageBase {
 
     touchCancel() {
         return this.lacks('cancelled touch');
+    }
+
+    touchCancelOne() {
+        return this.lacks('cancelled finger');
     }
 
     // Where each finger down is, for the clients that move their fingers themselves: fingerAt()

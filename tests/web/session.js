@@ -124,10 +124,11 @@ class Session {
     }
 
     // fingers(steps): fingers 0, 1, ... on the quiz's window, step by step: [what, finger, [x, y]]
-    // with what 'down', 'move', 'up' or 'cancel' (the system takes every finger down over).
+    // with what 'down', 'move', 'up', 'cancel' (the system takes every finger down over) or
+    // 'cancel one' (that finger alone).
     async fingers(steps) {
         const r = await this.quizRect();
-        const calls = { down: 'touchDown', move: 'touchMove', up: 'touchUp', cancel: 'touchCancel' };
+        const calls = { down: 'touchDown', move: 'touchMove', up: 'touchUp', cancel: 'touchCancel', 'cancel one': 'touchCancelOne' };
         for (const [what, finger, [x, y]] of steps) {
             if (what === 'move')
                 await sleep(20);

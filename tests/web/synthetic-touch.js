@@ -20,6 +20,9 @@
 //                                       with that finger there if named: pointercancel, and, for
 //                                       swallowEnds fingers of the browser's own, their next
 //                                       pointerup stopped before the page sees it
+//   { op: 'cancel', only: true, swallowEnds, finger, x, y }   the same for one finger alone, the
+//                                       others staying down: the named one made here, or else the
+//                                       browser's own finger down nearest (x, y)
 // 'start', 'move' and 'end' return the number of fingers down, 'cancel' that of pointerups to stop.
 function pageTouches(step) {
     const key = Symbol.for('lexitab.touches');
@@ -124,10 +127,19 @@ function pageTouches(step) {
     case 'cancel': {
         if (pointerId !== undefined && state.fingers.has(pointerId))
             moveTo(x, y);
-        const fingers = [...state.fingers.values()];
-        state.fingers.clear();
-        for (const finger of fingers)
+        let fingers = [...state.fingers.values()];
+        if (step.only) {
+            const distance = (f) => Math.hypot(f.x - x, f.y - y);
+            const theirs = fingers.filter((f) => !f.own).sort((a, b) => distance(a) - distance(b));
+            const finger = state.fingers.get(pointerId) || theirs[0];
+            if (!finger)
+                throw new Error(`no finger down to cancel at ${x}, ${y}`);
+            fingers = [finger];
+        }
+        for (const finger of fingers) {
+            state.fingers.delete(finger.pointerId);
             send('pointercancel', finger);
+        }
         state.swallow = step.swallowEnds;
         return state.swallow;
     }

@@ -6,10 +6,10 @@
 // makes them: page.js). Each page is reached by a tap on its tab and starts with one way
 // fingers can go: a tap answers as a click does, a finger that slides off the picture (off the
 // quiz too) or that the system takes over (pointercancel: a scroll, a swipe from the screen's
-// edge, a long press) answers nothing, and neither does a second finger, nor the first lifted
-// with it; a second finger's lift does not end the first finger's touch, which answers once it is
-// lifted; a tap after a gesture that answered nothing answers; an answered page ignores further
-// taps. The grade at the end, against
+// edge, a long press) answers nothing, and neither does a second finger, nor the first taken
+// over alone while another rests; neither a second finger's lift nor its being taken over alone
+// ends the first finger's touch, which answers once it is lifted; a tap after a gesture that
+// answered nothing answers; an answered page ignores further taps. The grade at the end, against
 // the same answers given by mouse, shows that every page counted one answer.
 // Usage: node touch.js <tools/build-web output folder> [chromium | firefox | webkit]
 'use strict';
@@ -52,16 +52,23 @@ const gestures = [
     // quiz saw that finger lifted.
     { name: 'a finger slid from the picture beside off the quiz', path: (k) => [beside(k), towards(beside(k), pastTheQuiz(k), 0.5), pastTheQuiz(k)],
         ending: 'up', answers: false },
-    { name: 'a second finger tapped beside the first, which then slid off', answers: false, phases: (k) => [
+    // The finger on the picture taken over alone, where it rests: it answers nothing, and the
+    // other finger's lift does not answer for it.
+    { name: 'a second finger tapped beside the first, which then was taken over alone', answers: false, phases: (k) => [
         { name: 'the second finger lifted while the first rests on the picture',
             steps: [['down', 0, from(k)], ['down', 1, offThePages(k)], ['up', 1, offThePages(k)]] },
-        { name: 'the first slid off', steps: [['move', 0, towards(from(k), offThePages(k), 0.5)], ['up', 0, offThePages(k)]] },
+        { name: 'the first taken over by the system while another rests beside the pages',
+            steps: [['down', 1, offThePages(k)], ['cancel one', 0, from(k)]] },
+        { name: 'the other lifted', steps: [['up', 1, offThePages(k)]] },
     ] },
     // A pupil resting a finger on one picture taps another: that second finger answers nothing,
-    // and its lift is not the first finger's, which still answers when it is lifted.
-    { name: 'a second finger tapped on the picture beside while the first rests on its own', answers: true, phases: (k) => [
+    // and neither its lift nor the system taking another such finger over ends the first
+    // finger's touch, which still answers when it is lifted.
+    { name: 'a second finger tapped, then one taken over, on the picture beside while the first rests on its own', answers: true, phases: (k) => [
         { name: 'the second finger lifted while the first rests on the picture',
             steps: [['down', 0, from(k)], ['down', 1, beside(k)], ['up', 1, beside(k)]] },
+        { name: 'another finger taken over by the system while the first rests on the picture',
+            steps: [['down', 1, beside(k)], ['cancel one', 1, beside(k)]] },
         { name: 'the first lifted', steps: [['up', 0, from(k)]] },
     ] },
 ];

@@ -223,6 +223,10 @@ class Page extends WebDriverPage {
     touchCancel(x, y, finger = 0) {
         return this.evaluate(pageTouchesExpression({ op: 'cancel', swallowEnds: 0, finger, x, y }));
     }
+
+    touchCancelOne(x, y, finger = 0) {
+        return this.evaluate(pageTouchesExpression({ op: 'cancel', only: true, swallowEnds: 0, finger, x, y }));
+    }
 }
 
 module.exports = { Browser, Page };
