@@ -226,14 +226,11 @@ class Page extends PageBase {
         await this.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
     }
 
-    // touchCancelOne(x, y, finger): the pointercancel is made by the page's script (DevTools'
-    // touchCancel takes every finger), and the real finger lifted after it, its pointerup stopped
-    // before the page sees it.
-    async touchCancelOne(x, y, finger = 0) {
-        await this.fingerEnds(x, y, finger, 'touchCancelOne');
-        await this.evaluate(pageTouchesExpression({ op: 'cancel', only: true, swallowEnds: 1, x, y }));
-        await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: finger }] });
-        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerup of the cancelled finger', 10000);
+    // touchCancelOne(x, y, finger): by the page's script, since DevTools' touchCancel takes
+    // every finger.
+    touchCancelOne(x, y, finger = 0) {
+        return this.cancelRealFinger(x, y, finger,
+            () => this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: finger }] }));
     }
 
     sendTouch(type) {

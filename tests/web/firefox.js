@@ -227,11 +227,8 @@ class Page extends WebDriverPage {
     }
 
     // touchCancelOne(x, y, finger): the same for that finger alone.
-    async touchCancelOne(x, y, finger = 0) {
-        await this.fingerEnds(x, y, finger, 'touchCancelOne');
-        await this.evaluate(pageTouchesExpression({ op: 'cancel', only: true, swallowEnds: 1, x, y }));
-        await this.touchFinger(finger, [lift]);
-        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerup of the cancelled finger', 10000);
+    touchCancelOne(x, y, finger = 0) {
+        return this.cancelRealFinger(x, y, finger, () => this.touchFinger(finger, [lift]));
     }
 }
 

@@ -48,6 +48,8 @@
 // (not in WebKit, which does not tell).
 'use strict';
 
+const { pageTouchesExpression } = require('./synthetic-touch');
+
 function sleep(ms) {
     return new Promise((resolve) => setTimeout(resolve, ms));
 }
@@ -138,6 +140,17 @@ class PageBase {
 
     touchCancelOne() {
         return this.lacks('cancelled finger');
+    }
+
+    // cancelRealFinger(x, y, finger, lift): touchCancelOne() for the clients whose fingers are
+    // the browser's own: the page's script makes that finger's pointercancel, then lift() lifts
+    // the real finger through the automation, and the script stops its pointerup before the
+    // page sees it.
+    async cancelRealFinger(x, y, finger, lift) {
+        await this.fingerEnds(x, y, finger, 'touchCancelOne');
+        await this.evaluate(pageTouchesExpression({ op: 'cancel', only: true, swallowEnds: 1, x, y }));
+        await lift();
+        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerup of the cancelled finger', 10000);
     }
 
     // Where each finger down is, for the clients that move their fingers themselves: fingerAt()
