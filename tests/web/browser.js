@@ -229,8 +229,8 @@ class Page extends PageBase {
     // touchCancelOne(x, y, finger): by the page's script, since DevTools' touchCancel takes
     // every finger.
     touchCancelOne(x, y, finger = 0) {
-        return this.cancelRealFinger(x, y, finger,
-            () => this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: finger }] }));
+        return this.cancelRealFingers(x, y, finger, true,
+            (lifted) => this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: lifted }] }));
     }
 
     sendTouch(type) {

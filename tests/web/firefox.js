@@ -211,24 +211,14 @@ class Page extends WebDriverPage {
         await this.touchFinger(finger, [lift]);
     }
 
-    // touchCancel(x, y, finger): the cancel is made by the page's script, as the browser makes it
-    // when the system takes a touch over: pointercancel, with the real fingers' pointer ids and
-    // positions, to the element each went down on, and no pointerup. The real fingers are lifted
-    // after it, so that the automation has them up too, and the page's script stops the
-    // pointerups that makes before the page sees them.
-    async touchCancel(x, y, finger = 0) {
-        await this.fingerEnds(x, y, finger, 'touchCancel');
-        const down = [finger, ...this.fingers.keys()];
-        this.fingers.clear();
-        await this.evaluate(pageTouchesExpression({ op: 'cancel', swallowEnds: down.length }));
-        for (const lifted of down)
-            await this.touchFinger(lifted, [lift]);
-        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerups of the cancelled fingers', 10000);
+    // touchCancel(x, y, finger), touchCancelOne(x, y, finger): made by the page's script, since
+    // BiDi has no action for a cancelled touch.
+    touchCancel(x, y, finger = 0) {
+        return this.cancelRealFingers(x, y, finger, false, (lifted) => this.touchFinger(lifted, [lift]));
     }
 
-    // touchCancelOne(x, y, finger): the same for that finger alone.
     touchCancelOne(x, y, finger = 0) {
-        return this.cancelRealFinger(x, y, finger, () => this.touchFinger(finger, [lift]));
+        return this.cancelRealFingers(x, y, finger, true, (lifted) => this.touchFinger(lifted, [lift]));
     }
 }
 

@@ -142,15 +142,23 @@ class PageBase {
         return this.lacks('cancelled finger');
     }
 
-    // cancelRealFinger(x, y, finger, lift): touchCancelOne() for the clients whose fingers are
-    // the browser's own: the page's script makes that finger's pointercancel, then lift() lifts
-    // the real finger through the automation, and the script stops its pointerup before the
-    // page sees it.
-    async cancelRealFinger(x, y, finger, lift) {
-        await this.fingerEnds(x, y, finger, 'touchCancelOne');
-        await this.evaluate(pageTouchesExpression({ op: 'cancel', only: true, swallowEnds: 1, x, y }));
-        await lift();
-        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`, 'the pointerup of the cancelled finger', 10000);
+    // cancelRealFingers(x, y, finger, only, lift): touchCancel() (only false) or touchCancelOne()
+    // (only true) for the clients whose fingers are the browser's own. The page's script makes
+    // the pointercancel, as the browser makes it when the system takes a touch over: of that
+    // finger alone, or of every finger down, with the real fingers' pointer ids and positions, to
+    // the element each went down on, and no pointerup. Then lift(finger) lifts each cancelled real
+    // finger through the automation, so that it has them up too, and the script stops the
+    // pointerups that makes before the page sees them.
+    async cancelRealFingers(x, y, finger, only, lift) {
+        await this.fingerEnds(x, y, finger, only ? 'touchCancelOne' : 'touchCancel');
+        const cancelled = only ? [finger] : [finger, ...this.fingers.keys()];
+        if (!only)
+            this.fingers.clear();
+        await this.evaluate(pageTouchesExpression({ op: 'cancel', only, swallowEnds: cancelled.length, x, y }));
+        for (const lifted of cancelled)
+            await lift(lifted);
+        await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`,
+            only ? 'the pointerup of the cancelled finger' : 'the pointerups of the cancelled fingers', 10000);
     }
 
     // Where each finger down is, for the clients that move their fingers themselves: fingerAt()

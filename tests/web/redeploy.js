@@ -208,7 +208,8 @@ run(async (open) => {
         // The page taken down, on each kind of server: on the next visit the browser still shows
         // its copy, then drops the page's worker and copies, and nothing else; the visit after
         // that finds what the server has, no quiz. Then it is put back for the next kind.
-        for (const kind of Object.keys(servers)) {
+        const kinds = Object.keys(servers);
+        for (const kind of kinds) {
             lacking = kind;
             fs.rmSync(quiz, { recursive: true });
             await page.reload();
@@ -221,7 +222,7 @@ run(async (open) => {
             await page.reload();
             if (await page.evaluate(`document.getElementById('quiz') !== null`))
                 throw new Error(`the page taken down (${kind}) still shows the quiz`);
-            if (kind !== 'gone') {
+            if (kind !== kinds.at(-1)) {
                 fs.mkdirSync(quiz);
                 fullCopy(second);
                 withoutWasmCopies(quiz);
