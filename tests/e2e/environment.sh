@@ -9,6 +9,7 @@ program=$1
 
 file_calls=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,link,linkat
 file_calls=$file_calls,symlink,symlinkat,truncate,chmod,fchmodat,chown,fchownat,utimensat,mknodat
+unread_call='^[0-9]+ +(\?\?\?\(( <unfinished \.\.\.>|\) += \?)?|<\.\.\. \?\?\? resumed>\) += \?)$'
 
 # play_traced <label> [env-command...]: a full play under strace, closed through the window manager.
 play_traced() {
@@ -21,10 +22,13 @@ play_traced() {
     wmctrl -i -c "$window"
     wait_program_exit
     [ "$exit_code" = 0 ] || fail "$label: exit code $exit_code: $(cat "$work/program.err")"
+    # A thread that the exit ends as it enters a call leaves strace unable to read the call: it logs
+    # "???(", gluing the next line on at times. The kernel skips such a call, so it is left out.
+    sed -E 's/\?\?\?\(([0-9])/???(\n\1/g' "$work/trace" | grep -vE "$unread_call" >"$work/calls" || true
     # Reading is all that may happen to files; only the null device may be opened for writing.
-    writes=$(grep -E '(open|openat|creat)\(' "$work/trace" | grep -E 'O_WRONLY|O_RDWR|O_CREAT' \
+    writes=$(grep -E '(open|openat|creat)\(' "$work/calls" | grep -E 'O_WRONLY|O_RDWR|O_CREAT' \
         | grep -vE '"/dev/(null|tty|dri/[a-z0-9]+)"' || true)
-    others=$(grep -vE '^[0-9]+ +((open|openat)\(|\+\+\+|---)' "$work/trace" || true)
+    others=$(grep -vE '^[0-9]+ +((open|openat)\(|\+\+\+|---)' "$work/calls" || true)
     [ -z "$writes$others" ] || fail "$label: the program wrote to files:
 $writes$others"
     [ -z "$(left_files)" ] || fail "$label: the program left files: $(left_files)"
