@@ -217,7 +217,11 @@ class Page extends PageBase {
 
     async touchUp(x, y, finger = 0) {
         await this.fingerEnds(x, y, finger, 'touchUp');
-        await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: finger }] });
+        await this.liftFinger(x, y, finger);
+    }
+
+    liftFinger(x, y, finger) {
+        return this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: finger }] });
     }
 
     async touchCancel(x, y, finger = 0) {
@@ -229,8 +233,7 @@ class Page extends PageBase {
     // touchCancelOne(x, y, finger): by the page's script, since DevTools' touchCancel takes
     // every finger.
     touchCancelOne(x, y, finger = 0) {
-        return this.cancelRealFingers(x, y, finger, true,
-            (lifted) => this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ x, y, id: lifted }] }));
+        return this.cancelRealFingers(x, y, finger, true);
     }
 
     sendTouch(type) {

@@ -190,7 +190,7 @@ class Page extends WebDriverPage {
     }
 
     // Each finger is a touch pointer of BiDi's, an input source of its own; the page's script
-    // keeps track of them for touchCancel().
+    // keeps track of them for touchCancel() and touchCancelOne().
     touchFinger(finger, actions) {
         return this.perform({ type: 'pointer', id: `finger${finger}`, parameters: { pointerType: 'touch' }, actions });
     }
@@ -208,17 +208,21 @@ class Page extends WebDriverPage {
 
     async touchUp(x, y, finger = 0) {
         await this.fingerEnds(x, y, finger, 'touchUp');
-        await this.touchFinger(finger, [lift]);
+        await this.liftFinger(x, y, finger);
+    }
+
+    liftFinger(x, y, finger) {
+        return this.touchFinger(finger, [lift]);
     }
 
     // touchCancel(x, y, finger), touchCancelOne(x, y, finger): made by the page's script, since
     // BiDi has no action for a cancelled touch.
     touchCancel(x, y, finger = 0) {
-        return this.cancelRealFingers(x, y, finger, false, (lifted) => this.touchFinger(lifted, [lift]));
+        return this.cancelRealFingers(x, y, finger, false);
     }
 
     touchCancelOne(x, y, finger = 0) {
-        return this.cancelRealFingers(x, y, finger, true, (lifted) => this.touchFinger(lifted, [lift]));
+        return this.cancelRealFingers(x, y, finger, true);
     }
 }
 

@@ -142,21 +142,21 @@ class PageBase {
         return this.lacks('cancelled finger');
     }
 
-    // cancelRealFingers(x, y, finger, only, lift): touchCancel() (only false) or touchCancelOne()
+    // cancelRealFingers(x, y, finger, only): touchCancel() (only false) or touchCancelOne()
     // (only true) for the clients whose fingers are the browser's own. The page's script makes
     // the pointercancel, as the browser makes it when the system takes a touch over: of that
     // finger alone, or of every finger down, with the real fingers' pointer ids and positions, to
-    // the element each went down on, and no pointerup. Then lift(finger) lifts each cancelled real
-    // finger through the automation, so that it has them up too, and the script stops the
-    // pointerups that makes before the page sees them.
-    async cancelRealFingers(x, y, finger, only, lift) {
+    // the element each went down on, and no pointerup. Then the client's liftFinger(x, y, finger)
+    // lifts each cancelled real finger through the automation, so that it has them up too, and
+    // the script stops the pointerups that makes before the page sees them.
+    async cancelRealFingers(x, y, finger, only) {
         await this.fingerEnds(x, y, finger, only ? 'touchCancelOne' : 'touchCancel');
         const cancelled = only ? [finger] : [finger, ...this.fingers.keys()];
         if (!only)
             this.fingers.clear();
         await this.evaluate(pageTouchesExpression({ op: 'cancel', only, swallowEnds: cancelled.length, x, y }));
         for (const lifted of cancelled)
-            await lift(lifted);
+            await this.liftFinger(x, y, lifted);
         await this.waitFor(`${pageTouchesExpression({ op: 'watch' })}.swallowing === 0`,
             only ? 'the pointerup of the cancelled finger' : 'the pointerups of the cancelled fingers', 10000);
     }
